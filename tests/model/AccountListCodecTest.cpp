@@ -1,0 +1,152 @@
+#include "AccountListCodec.h"
+
+#include <QTest>
+
+class AccountListCodecTest : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTripsTrickyTexts_data();
+    void roundTripsTrickyTexts();
+    void writesCompactTextWithoutPasswords();
+    void readsValidText_data();
+    void readsValidText();
+    void refusesInvalidText_data();
+    void refusesInvalidText();
+    void errorNeverQuotesTheText();
+    void sameAccountId_data();
+    void sameAccountId();
+};
+
+void AccountListCodecTest::roundTripsTrickyTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("quotes and backslashes") << QStringLiteral(R"(a"b\c\"d)");
+    QTest::newRow("line breaks and tab") << QStringLiteral("one\ntwo\r\nthree\tfour");
+    QTest::newRow("Chinese") << QStringLiteral("我的账户");
+    QTest::newRow("emoji") << QStringLiteral("👩‍👩‍👧 ok");
+    QTest::newRow("control character") << QString(QChar(0x01));
+}
+
+void AccountListCodecTest::roundTripsTrickyTexts() {
+    QFETCH(QString, text);
+    const QList<Account> written{{text, text, {}}, {QStringLiteral("b"), QStringLiteral("c"), {}}};
+    const auto decoded =
+        AccountListCodec::decode(QString::fromUtf8(AccountListCodec::encode(written)));
+    QVERIFY(decoded.error.isEmpty());
+    QCOMPARE(decoded.accounts.size(), 2);
+    QCOMPARE(decoded.accounts[0].customName, text);
+    QCOMPARE(decoded.accounts[0].account, text);
+    QCOMPARE(decoded.accounts[1].account, QStringLiteral("c"));
+    QCOMPARE(decoded.passwordInline, QList<bool>({false, false}));
+}
+
+void AccountListCodecTest::writesCompactTextWithoutPasswords() {
+    QCOMPARE(AccountListCodec::encode({}), QByteArray("[]"));
+    QCOMPARE(AccountListCodec::encode({{QStringLiteral("Home"), QStringLiteral("me@example.com"),
+                                        QStringLiteral("secret")}}),
+             QByteArray(R"([{"customName":"Home","account":"me@example.com"}])"));
+}
+
+void AccountListCodecTest::readsValidText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("accounts");
+    QTest::addColumn<QStringList>("passwords");
+    QTest::addColumn<QList<bool>>("passwordInline");
+    QTest::newRow("empty text") << QString() << QStringList() << QStringList() << QList<bool>();
+    QTest::newRow("white space") << QStringLiteral(" \n ") << QStringList() << QStringList()
+                                 << QList<bool>();
+    QTest::newRow("empty array") << QStringLiteral("[]") << QStringList() << QStringList()
+                                 << QList<bool>();
+    QTest::newRow("members in other order, extra member")
+        << QStringLiteral(R"([{"account":"a","extra":1,"customName":"n"}])") << QStringList{"a"}
+        << QStringList{""} << QList<bool>{false};
+    QTest::newRow("inline password")
+        << QStringLiteral(
+               R"([{"customName":"n","account":"a","password":"p"},{"customName":"m","account":"b"}])")
+        << QStringList{"a", "b"} << QStringList{"p", ""} << QList<bool>{true, false};
+    QTest::newRow("escapes") << QStringLiteral(
+                                    R"([{"customName":"\u00e9\/","account":"\ud83d\ude00"}])")
+                             << QStringList{QStringLiteral("😀")} << QStringList{""}
+                             << QList<bool>{false};
+    QTest::newRow("two arrays: the first counts")
+        << QStringLiteral(
+               R"([{"customName":"n","account":"a"}],[{"customName":"m","account":"b"}])")
+        << QStringList{"a"} << QStringList{""} << QList<bool>{false};
+}
+
+void AccountListCodecTest::readsValidText() {
+    QFETCH(QString, text);
+    QFETCH(QStringList, accounts);
+    QFETCH(QStringList, passwords);
+    QFETCH(QList<bool>, passwordInline);
+    const auto decoded = AccountListCodec::decode(text);
+    QCOMPARE(decoded.error, QString());
+    QStringList readAccounts;
+    QStringList readPasswords;
+    for (const Account& account : decoded.accounts) {
+        readAccounts << account.account;
+        readPasswords << account.password;
+    }
+    QCOMPARE(readAccounts, accounts);
+    QCOMPARE(readPasswords, passwords);
+    QCOMPARE(decoded.passwordInline, passwordInline);
+}
+
+void AccountListCodecTest::refusesInvalidText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not JSON") << QStringLiteral("hello");
+    QTest::newRow("unterminated") << QStringLiteral(R"([{"customName":"n")");
+    QTest::newRow("object instead of array")
+        << QStringLiteral(R"({"customName":"n","account":"a"})");
+    QTest::newRow("number") << QStringLiteral("42");
+    QTest::newRow("second record without account")
+        << QStringLiteral(R"([{"customName":"n","account":"a"},{"customName":"m"}])");
+    QTest::newRow("customName null") << QStringLiteral(R"([{"customName":null,"account":"a"}])");
+    QTest::newRow("customName number") << QStringLiteral(R"([{"customName":1,"account":"a"}])");
+    QTest::newRow("password boolean")
+        << QStringLiteral(R"([{"customName":"n","account":"a","password":true}])");
+    QTest::newRow("element not an object") << QStringLiteral(R"([[]])");
+    QTest::newRow("bad second array") << QStringLiteral(R"([],5)");
+}
+
+void AccountListCodecTest::refusesInvalidText() {
+    QFETCH(QString, text);
+    const auto decoded = AccountListCodec::decode(text);
+    QVERIFY(!decoded.error.isEmpty());
+    QVERIFY(decoded.accounts.isEmpty());
+    QVERIFY(decoded.passwordInline.isEmpty());
+}
+
+void AccountListCodecTest::errorNeverQuotesTheText() {
+    const QString text =
+        QStringLiteral("[{\"customName\":\"n\",\"account\":\"a\",\"password\":\"hunter2\n\"}]");
+    const auto decoded = AccountListCodec::decode(text);
+    QVERIFY(!decoded.error.isEmpty());
+    QVERIFY2(!decoded.error.contains(QStringLiteral("hunter")), qPrintable(decoded.error));
+    QVERIFY2(decoded.error.contains(QStringLiteral("line 1, column 53")),
+             qPrintable(decoded.error));
+}
+
+void AccountListCodecTest::sameAccountId_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("equal") << QStringLiteral("a@b.c") << QStringLiteral("a@b.c") << true;
+    QTest::newRow("case differs") << QStringLiteral("A@b.c") << QStringLiteral("a@b.c") << false;
+    QTest::newRow("trailing space") << QStringLiteral("a@b.c ") << QStringLiteral("a@b.c") << false;
+    QTest::newRow("precomposed vs combining")
+        << QStringLiteral("jos\u00e9") << QStringLiteral("jose\u0301") << true;
+    QTest::newRow("compatibility form is not canonical")
+        << QStringLiteral("\uFB01") << QStringLiteral("fi") << false;
+}
+
+void AccountListCodecTest::sameAccountId() {
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, same);
+    QCOMPARE(::sameAccountId(left, right), same);
+    QCOMPARE(::sameAccountId(right, left), same);
+}
+
+QTEST_GUILESS_MAIN(AccountListCodecTest)
+#include "AccountListCodecTest.moc"

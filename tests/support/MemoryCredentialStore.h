@@ -1,0 +1,18 @@
+#pragma once
+
+#include "CredentialStore.h"
+
+// An in-memory credential store for the store's own logic and for benchmarks. It counts the
+// calls it gets and can be told to refuse them.
+class MemoryCredentialStore : public CredentialStore {
+public:
+    Lookup find(const QString& account) override;
+    QString store(const QString& account, const QString& secret) override;
+    QString remove(const QString& account) override;
+    Items readAll() override;
+
+    QHash<QString, QString> items;
+    // When not empty, every call fails with this reason.
+    QString refusal;
+    int calls = 0;
+};
