@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 // The platform's secure store of the passwords: one item per account ID under one service label.
 class CredentialStore {
 public:
@@ -21,6 +23,9 @@ public:
         // Items that exist but whose secret could not be read (a locked collection).
         QSet<QString> locked;
     };
+
+    // The system's own store: Keychain on macOS, the Secret Service elsewhere.
+    static std::unique_ptr<CredentialStore> createForPlatform(const QString& serviceLabel);
 
     virtual ~CredentialStore() = default;
 

@@ -35,6 +35,11 @@ QString describe(const GError* error) {
 
 } // namespace
 
+std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QString& serviceLabel)
+{
+    return std::make_unique<SecretServiceCredentialStore>(serviceLabel);
+}
+
 SecretServiceCredentialStore::SecretServiceCredentialStore(QString serviceLabel)
     : serviceLabel_(std::move(serviceLabel)) {}
 
