@@ -1,7 +1,8 @@
 // libsecret pulls in gio, whose "signals" clashes with Qt's keyword: it must come first.
+#include <libsecret/secret.h>
+
 #include "SecretServiceCredentialStore.h"
 
-#include <libsecret/secret.h>
 #include <memory>
 
 namespace {
@@ -35,8 +36,7 @@ QString describe(const GError* error) {
 
 } // namespace
 
-std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QString& serviceLabel)
-{
+std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QString& serviceLabel) {
     return std::make_unique<SecretServiceCredentialStore>(serviceLabel);
 }
 
