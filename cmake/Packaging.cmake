@@ -22,8 +22,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VESSORAN_MAKER_URL}")
 set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
-# dpkg-shlibdeps finds the libraries the program links; Qt loads its SVG image plugin (in
-# libqt6svg6) at run time, where dpkg-shlibdeps can't see it.
+# dpkg-shlibdeps finds the libraries the program links; Qt loads its SVG image and icon plugins
+# (in libqt6svg6) at run time, where dpkg-shlibdeps can't see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
 # The passwords need a running Secret Service; any of these provides one.
