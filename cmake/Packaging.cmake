@@ -1,0 +1,32 @@
+# A Debian package of what cmake/Install.cmake installs: cpack -G DEB in the build folder.
+if(APPLE)
+    return()
+endif()
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "vessoran")
+set(CPACK_PACKAGE_VENDOR "${VESSORAN_ORGANIZATION}")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keeps App Store accounts and signs in with one click")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Vessoran keeps a list of App Store accounts: a name of your choosing, the
+account ID and its password. The passwords live in the desktop's Secret
+Service (such as GNOME Keyring), never in a plain file. Signing the App Store
+into an account needs macOS; on Linux the list can be kept, edited and
+reordered.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Dorvath <vessoran@dorvath.dev>")
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VESSORAN_MAKER_URL}")
+set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
+# dpkg-shlibdeps finds the libraries the program links; Qt loads its SVG image and icon plugins
+# (in libqt6svg6) at run time, where dpkg-shlibdeps can't see them.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+# The passwords need a running Secret Service; any of these provides one.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | libkf5wallet-bin | keepassxc")
+
+include(CPack)

@@ -1,0 +1,38 @@
+// A stand-in for the application around SingleInstance: claims the instance named on its command
+// line, prints "primary" or "secondary", then one "activated" per request until its standard
+// input closes.
+#include "SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <unistd.h>
+
+static void say(const char* line) {
+    std::puts(line);
+    std::fflush(stdout);
+}
+
+int main(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: SingleInstanceProbe <name>\n", stderr);
+        return 2;
+    }
+    SingleInstance instance(QString::fromLocal8Bit(argv[1]));
+    if (!instance.listen()) {
+        say("secondary");
+        return 0;
+    }
+    say("primary");
+    QObject::connect(&instance, &SingleInstance::activationRequested, [] { say("activated"); });
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            application.quit();
+    });
+    return application.exec();
+}
