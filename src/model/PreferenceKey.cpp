@@ -131,8 +131,9 @@ QString PreferenceKey::saveToDisk(QSettings& settings) {
     settings.sync();
     if (settings.status() != QSettings::NoError)
         return tr("The preferences file %1 could not be written.").arg(settings.fileName());
-    // sync() replaces the file by a rename but never flushes it: without fsync a crash can
-    // leave an empty or torn file behind the new name. The folder holds the renamed entry.
+    // sync() writes a new file, flushes its data and renames it over the old one, but leaves the
+    // rename itself in the page cache: until the folder is flushed, a crash may bring back the
+    // old list after the write returned. The file is flushed again in case a Qt build does not.
     if (!fsyncPath(settings.fileName(), 0) ||
         !fsyncPath(QFileInfo(settings.fileName()).absolutePath(), O_DIRECTORY))
         return tr("The preferences file %1 could not be saved to disk.").arg(settings.fileName());
