@@ -126,9 +126,10 @@ CredentialStore::Items KeychainCredentialStore::readAll() {
                 continue;
             }
             const Lookup lookup = find(account);
+            // An item whose secret could not be read must not pass for an absent one.
             if (lookup.status == Lookup::Status::Found)
                 items.secrets.insert(account, lookup.secret);
-            else if (lookup.status == Lookup::Status::Locked)
+            else if (lookup.status != Lookup::Status::Absent)
                 items.locked.insert(account);
         }
         return items;
