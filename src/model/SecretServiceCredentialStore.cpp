@@ -205,11 +205,24 @@ QString SecretServiceCredentialStore::store(const QString& account, const QStrin
 
 QString SecretServiceCredentialStore::remove(const QString& account) {
     GError* rawError = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &rawError, "service",
-                               serviceLabel_.toUtf8().constData(), "account",
-                               account.toUtf8().constData(), nullptr);
+    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
     ErrorPtr error(rawError);
-    return error ? refused(error.get()) : QString();
+    if (error)
+        return unreachable(error.get());
+    Search found;
+    if (QString reason = search(service.get(), attributes(serviceLabel_, &account).get(), found);
+        !reason.isEmpty())
+        return reason;
+    // A plain clear skips locked items without a word, and the item would outlive its record.
+    if (found.locked && *found.locked)
+        return lockedReason();
+    for (gchar** path = found.unlocked.get(); path && *path; ++path) {
+        secret_service_delete_item_dbus_path_sync(service.get(), *path, nullptr, &rawError);
+        error.reset(rawError);
+        if (error)
+            return refused(error.get());
+    }
+    return {};
 }
 
 CredentialStore::Items SecretServiceCredentialStore::readAll() {

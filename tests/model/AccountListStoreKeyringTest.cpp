@@ -37,6 +37,7 @@ private slots:
     void readsAMissingItemAsEmptyPassword();
     void movesInlinePasswordsIntoTheKeyring();
     void leavesLockedSecretsAlone();
+    void deletesALockedItemOnceItCan();
 
 private:
     // A new process of the application: its own store and credential store on the same file.
@@ -205,6 +206,26 @@ void AccountListStoreKeyringTest::leavesLockedSecretsAlone() {
     QCOMPARE(idsOf(store->readAccounts()),
              (QStringList{QStringLiteral("new@example.com"), lockedId}));
     QVERIFY(collection.unlockAndRead(label_, lockedId) == QStringLiteral("pw-locked"));
+}
+
+void AccountListStoreKeyringTest::deletesALockedItemOnceItCan() {
+    const QString lockedId = QStringLiteral("locked@example.com");
+    LockedCollection collection(label_, lockedId, QStringLiteral("pw-locked"));
+    QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
+    file_->settings().setValue(
+        QStringLiteral("accounts"),
+        QStringLiteral(R"([{"customName":"L","account":"locked@example.com"}])"));
+    const auto store = startProcess();
+    QCOMPARE(store->readAccounts().size(), 1);
+
+    // The record goes at once; its item, when the keyring lets it.
+    QCOMPARE(store->writeAccounts({}), QString());
+    QVERIFY(store->readAccounts().isEmpty());
+    QVERIFY(collection.unlockAndRead(label_, lockedId) == QStringLiteral("pw-locked"));
+    QCOMPARE(store->writeAccounts({}), QString());
+    QCOMPARE(startProcess()->readAccounts().size(), 0);
+    QCOMPARE(CredentialStore::createForPlatform(label_)->find(lockedId).status,
+             CredentialStore::Lookup::Status::Absent);
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreKeyringTest)

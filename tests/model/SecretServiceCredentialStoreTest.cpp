@@ -106,6 +106,7 @@ void SecretServiceCredentialStoreTest::tellsLockedItemsFromAbsentOnes() {
     QCOMPARE(items.error, QString());
     QCOMPARE(items.locked, QSet<QString>{account});
     QCOMPARE(items.secrets.keys(), QStringList{QStringLiteral("open@example.com")});
+    QVERIFY(!store_->remove(account).isEmpty());
     QVERIFY(collection.unlockAndRead(label_, account) == QStringLiteral("pw-locked"));
 }
 
