@@ -167,15 +167,14 @@ void AccountListStoreTest::writesCompactTextThatAnotherReaderSees() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("pw-"));
 
-    for (AccountListStore* store :
-         {&process.store, new AccountListStore(process.file.settings(), process.keyring)}) {
+    // This process, and the next one on the same file.
+    AccountListStore next(process.file.settings(), process.keyring);
+    for (AccountListStore* store : {&process.store, &next}) {
         const QList<Account> read = store->readAccounts();
         QCOMPARE(idsOf(read), idsOf(accounts));
         for (qsizetype i = 0; i < read.size(); ++i)
             QCOMPARE(read[i].customName, accounts[i].customName);
         QVERIFY(samePasswords(read, accounts));
-        if (store != &process.store)
-            delete store;
     }
 }
 
