@@ -1,6 +1,9 @@
 #include "Account.h"
 
 bool sameAccountId(const QString& left, const QString& right) {
-    return left == right || left.normalized(QString::NormalizationForm_D) ==
-                                right.normalized(QString::NormalizationForm_D);
+    return left == right || canonicalAccountId(left) == canonicalAccountId(right);
+}
+
+QString canonicalAccountId(const QString& account) {
+    return account.normalized(QString::NormalizationForm_C);
 }

@@ -12,3 +12,7 @@ struct Account {
 
 // Equal as Unicode text: canonically equivalent sequences match, letter case counts.
 bool sameAccountId(const QString& left, const QString& right);
+
+// The one spelling of an account ID that all its canonically equivalent spellings share
+// (Unicode normalization form C, the form keyboards produce).
+QString canonicalAccountId(const QString& account);

@@ -10,7 +10,8 @@
 class CredentialStore {
 public:
     struct Lookup {
-        enum class Status { Found, Absent, Unavailable };
+        // Locked: the item exists, but its secret cannot be read until the store is unlocked.
+        enum class Status { Found, Absent, Locked, Unavailable };
         Status status = Status::Absent;
         QString secret;
         QString error;
@@ -19,6 +20,7 @@ public:
     struct Items {
         // Empty when the store answered.
         QString error;
+        // By the account attribute exactly as stored.
         QHash<QString, QString> secrets;
         // Items that exist but whose secret could not be read (a locked collection).
         QSet<QString> locked;

@@ -7,27 +7,37 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <vector>
+
 struct PreferenceKey::Registration::Observers {
     std::map<int, std::function<void()>> handlers;
     int lastId = 0;
+
+    void notify(int id) {
+        // The handler may have ended since the notice was sent.
+        if (const auto handler = handlers.find(id); handler != handlers.end())
+            handler->second();
+    }
 };
 
 namespace {
 
-bool syncToDisk(const QString& path) {
-    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+QString tr(const char* text) {
+    return QCoreApplication::translate("PreferenceKey", text);
+}
+
+bool fsyncPath(const QString& path, int flags) {
+    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
     if (file < 0)
         return false;
     const bool synced = ::fsync(file) == 0;
     ::close(file);
-    // The file was replaced by a rename: the folder's entry must reach the disk too.
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return false;
-    const bool folderSynced = ::fsync(folder) == 0;
-    ::close(folder);
-    return synced && folderSynced;
+    return synced;
+}
+
+bool onMainThread() {
+    const QCoreApplication* application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
 }
 
 } // namespace
@@ -36,9 +46,23 @@ PreferenceKey::Registration::Registration(std::weak_ptr<Observers> observers, in
     : observers_(std::move(observers))
     , id_(id) {}
 
+PreferenceKey::Registration& PreferenceKey::Registration::operator=(Registration&& other) noexcept {
+    if (this != &other) {
+        end();
+        observers_ = std::move(other.observers_);
+        id_ = other.id_;
+    }
+    return *this;
+}
+
 PreferenceKey::Registration::~Registration() {
+    end();
+}
+
+void PreferenceKey::Registration::end() {
     if (const auto observers = observers_.lock())
         observers->handlers.erase(id_);
+    observers_.reset();
 }
 
 PreferenceKey::PreferenceKey(QSettings& settings, QString name, QString defaultText)
@@ -51,7 +75,6 @@ std::optional<QString> PreferenceKey::read() const {
     const QVariant value = settings_.value(name_, defaultText_);
     switch (value.typeId()) {
     case QMetaType::QString:
-        return value.toString();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -63,30 +86,56 @@ std::optional<QString> PreferenceKey::read() const {
     }
 }
 
-QString PreferenceKey::write(const QString& text) {
-    // Copy first: a handler may end its own registration.
-    const auto handlers = observers_->handlers;
-    for (const auto& [id, handler] : handlers) {
-        if (QThread::currentThread() == qApp->thread())
-            handler();
-        else
-            QMetaObject::invokeMethod(qApp, handler, Qt::QueuedConnection);
+void PreferenceKey::notifyObservers() {
+    // By id, at the time of each call: a handler may end its own or another registration.
+    std::vector<int> ids;
+    for (const auto& [id, handler] : observers_->handlers)
+        ids.push_back(id);
+    const bool direct = onMainThread();
+    for (const int id : ids) {
+        if (direct) {
+            observers_->notify(id);
+        } else {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [observers = std::weak_ptr(observers_), id] {
+                    if (const auto alive = observers.lock())
+                        alive->notify(id);
+                },
+                Qt::QueuedConnection);
+        }
     }
+}
+
+QString PreferenceKey::write(const QString& text) {
+    const QVariant previous = settings_.value(name_);
     settings_.setValue(name_, text);
-    settings_.sync();
-    if (settings_.status() != QSettings::NoError)
-        return QCoreApplication::translate("PreferenceKey",
-                                           "The preferences file %1 could not be written.")
-            .arg(settings_.fileName());
-    if (!syncToDisk(settings_.fileName()))
-        return QCoreApplication::translate("PreferenceKey",
-                                           "The preferences file %1 could not be saved to disk.")
-            .arg(settings_.fileName());
-    return {};
+    QString reason = saveToDisk(settings_);
+    // What could not be saved must not seem saved to later reads in this process.
+    if (!reason.isEmpty()) {
+        if (previous.isValid())
+            settings_.setValue(name_, previous);
+        else
+            settings_.remove(name_);
+    }
+    return reason;
 }
 
 PreferenceKey::Registration PreferenceKey::observe(std::function<void()> handler) {
     const int id = ++observers_->lastId;
     observers_->handlers.emplace(id, std::move(handler));
     return Registration(observers_, id);
+}
+
+QString PreferenceKey::saveToDisk(QSettings& settings) {
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        return tr("The preferences file %1 could not be written.").arg(settings.fileName());
+    // sync() writes a new file, flushes its data and renames it over the old one, but leaves the
+    // rename itself in the page cache: until the folder is flushed, a crash may bring back the
+    // old list after the write returned. The file is flushed again in case a Qt build does not.
+    if (!fsyncPath(settings.fileName(), 0) ||
+        !fsyncPath(QFileInfo(settings.fileName()).absolutePath(), O_DIRECTORY))
+        return tr("The preferences file %1 could not be saved to disk.").arg(settings.fileName());
+    return {};
 }

@@ -8,7 +8,7 @@
 
 class QSettings;
 
-// One text value of the preferences, with a default that is never written and notices to
+// One text value of the preferences, with a default that is never written, and notices to
 // observers before each change.
 class PreferenceKey {
 public:
@@ -17,13 +17,14 @@ public:
     public:
         Registration() = default;
         Registration(Registration&&) noexcept = default;
-        Registration& operator=(Registration&&) noexcept = default;
+        Registration& operator=(Registration&&) noexcept;
         ~Registration();
 
     private:
         friend class PreferenceKey;
         struct Observers;
         Registration(std::weak_ptr<Observers> observers, int id);
+        void end();
 
         std::weak_ptr<Observers> observers_;
         int id_ = 0;
@@ -31,15 +32,19 @@ public:
 
     PreferenceKey(QSettings& settings, QString name, QString defaultText);
 
-    QSettings& settings() const { return settings_; }
-    const QString& name() const { return name_; }
-
     // A stored number reads as its decimal text; a value of any other kind reads as nothing.
     std::optional<QString> read() const;
-    // Notifies, stores and waits until the text is on disk. Returns a readable reason on failure.
+    // Tells every observer that the value is about to change. Off the main thread the notices
+    // are queued to it.
+    void notifyObservers();
+    // Stores the text and waits until it is on disk; observers must have been told first.
+    // Returns a readable reason on failure.
     QString write(const QString& text);
-    // The handler runs on the main thread, before the new value takes effect.
     [[nodiscard]] Registration observe(std::function<void()> handler);
+
+    // Writes every pending change of the settings to their file, replacing it atomically, and
+    // waits until the file is on disk. Returns a readable reason on failure.
+    static QString saveToDisk(QSettings& settings);
 
 private:
     QSettings& settings_;

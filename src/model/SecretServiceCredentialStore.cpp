@@ -1,9 +1,16 @@
 // libsecret pulls in gio, whose "signals" clashes with Qt's keyword: it must come first.
+// The path-level calls (search by D-Bus path, secrets of many items in one call) are the only
+// way to read a thousand secrets quickly; libsecret marks them as subject to change.
+#define SECRET_API_SUBJECT_TO_CHANGE
 #include <libsecret/secret.h>
 
 #include "SecretServiceCredentialStore.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
+
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,14 +32,130 @@ const SecretSchema* schema() {
     return &schema;
 }
 
-struct ErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
+template <auto release> struct Releaser {
+    template <typename T> void operator()(T* pointer) const { release(pointer); }
 };
-using ErrorPtr = std::unique_ptr<GError, ErrorDeleter>;
+using ErrorPtr = std::unique_ptr<GError, Releaser<g_error_free>>;
+using ServicePtr = std::unique_ptr<SecretService, Releaser<g_object_unref>>;
+using TablePtr = std::unique_ptr<GHashTable, Releaser<g_hash_table_unref>>;
+using PathsPtr = std::unique_ptr<gchar*, Releaser<g_strfreev>>;
+using ValuePtr = std::unique_ptr<SecretValue, Releaser<secret_value_unref>>;
+using VariantPtr = std::unique_ptr<GVariant, Releaser<g_variant_unref>>;
+using ContextPtr = std::unique_ptr<GMainContext, Releaser<g_main_context_unref>>;
 
-QString describe(const GError* error) {
-    return QString::fromUtf8(error->message);
+QString tr(const char* text) {
+    return QCoreApplication::translate("SecretServiceCredentialStore", text);
 }
+
+QString unreachable(const GError* error) {
+    return tr("the system keyring (Secret Service) cannot be reached: %1")
+        .arg(QString::fromUtf8(error->message));
+}
+
+QString refused(const GError* error) {
+    return tr("the system keyring refused: %1").arg(QString::fromUtf8(error->message));
+}
+
+QString lockedReason() {
+    return tr("the system keyring is locked");
+}
+
+TablePtr attributes(const QString& service, const QString* account = nullptr) {
+    TablePtr table(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
+    g_hash_table_insert(table.get(), g_strdup("service"), g_strdup(service.toUtf8().constData()));
+    if (account)
+        g_hash_table_insert(table.get(), g_strdup("account"),
+                            g_strdup(account->toUtf8().constData()));
+    return table;
+}
+
+QString text(SecretValue* value) {
+    gsize length = 0;
+    const gchar* bytes = secret_value_get(value, &length);
+    return QString::fromUtf8(bytes, qsizetype(length));
+}
+
+struct Search {
+    PathsPtr unlocked;
+    PathsPtr locked;
+};
+
+// Finds the items without unlocking anything: a locked collection would otherwise prompt.
+QString search(SecretService* service, GHashTable* query, Search& found) {
+    gchar** unlocked = nullptr;
+    gchar** locked = nullptr;
+    GError* rawError = nullptr;
+    secret_service_search_for_dbus_paths_sync(service, schema(), query, nullptr, &unlocked, &locked,
+                                              &rawError);
+    ErrorPtr error(rawError);
+    found.unlocked.reset(unlocked);
+    found.locked.reset(locked);
+    return error ? unreachable(error.get()) : QString();
+}
+
+// The "account" attribute of each item. One D-Bus call per item, all sent before the first
+// answer is awaited: item proxies (what libsecret's own search builds) cost ten times more.
+class AccountAttributes {
+public:
+    AccountAttributes(SecretService* service, gchar** paths) {
+        for (gchar** path = paths; path && *path; ++path)
+            slots_.push_back({this, *path, {}});
+        if (slots_.empty())
+            return;
+        GDBusProxy* proxy = G_DBUS_PROXY(service);
+        ContextPtr context(g_main_context_new());
+        g_main_context_push_thread_default(context.get());
+        for (Slot& slot : slots_) {
+            g_dbus_connection_call(
+                g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy),
+                slot.path.constData(), "org.freedesktop.DBus.Properties", "Get",
+                g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Attributes"),
+                G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &answered, &slot);
+        }
+        pending_ = slots_.size();
+        while (pending_ > 0)
+            g_main_context_iteration(context.get(), TRUE);
+        g_main_context_pop_thread_default(context.get());
+    }
+
+    const QString& error() const { return error_; }
+    template <typename Visit> void forEach(Visit visit) const {
+        for (const Slot& slot : slots_) {
+            if (!slot.account.isNull())
+                visit(slot.path, slot.account);
+        }
+    }
+
+private:
+    struct Slot {
+        AccountAttributes* owner;
+        QByteArray path;
+        QString account;
+    };
+
+    static void answered(GObject* connection, GAsyncResult* result, gpointer data) {
+        auto* slot = static_cast<Slot*>(data);
+        GError* rawError = nullptr;
+        VariantPtr reply(
+            g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, &rawError));
+        ErrorPtr error(rawError);
+        if (reply) {
+            GVariant* boxed = nullptr;
+            g_variant_get(reply.get(), "(v)", &boxed);
+            VariantPtr attributes(boxed);
+            const gchar* account = nullptr;
+            if (g_variant_lookup(attributes.get(), "account", "&s", &account))
+                slot->account = QString::fromUtf8(account);
+        } else if (slot->owner->error_.isEmpty()) {
+            slot->owner->error_ = unreachable(error.get());
+        }
+        --slot->owner->pending_;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t pending_ = 0;
+    QString error_;
+};
 
 } // namespace
 
@@ -45,17 +168,28 @@ SecretServiceCredentialStore::SecretServiceCredentialStore(QString serviceLabel)
 
 CredentialStore::Lookup SecretServiceCredentialStore::find(const QString& account) {
     GError* rawError = nullptr;
-    gchar* secret = secret_password_lookup_sync(schema(), nullptr, &rawError, "service",
-                                                serviceLabel_.toUtf8().constData(), "account",
-                                                account.toUtf8().constData(), nullptr);
+    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
     ErrorPtr error(rawError);
     if (error)
-        return {Lookup::Status::Unavailable, {}, describe(error.get())};
-    if (!secret)
-        return {Lookup::Status::Absent, {}, {}};
-    Lookup found{Lookup::Status::Found, QString::fromUtf8(secret), {}};
-    secret_password_free(secret);
-    return found;
+        return {Lookup::Status::Unavailable, {}, unreachable(error.get())};
+    Search found;
+    if (QString reason = search(service.get(), attributes(serviceLabel_, &account).get(), found);
+        !reason.isEmpty())
+        return {Lookup::Status::Unavailable, {}, reason};
+    if (found.unlocked && *found.unlocked) {
+        ValuePtr value(secret_service_get_secret_for_dbus_path_sync(service.get(), *found.unlocked,
+                                                                    nullptr, &rawError));
+        error.reset(rawError);
+        if (error)
+            return {Lookup::Status::Unavailable, {}, unreachable(error.get())};
+        if (value)
+            return {Lookup::Status::Found, text(value.get()), {}};
+    }
+    // A locked collection answers a plain lookup with no secret and no error; its items are
+    // only told apart by the search.
+    if (found.locked && *found.locked)
+        return {Lookup::Status::Locked, {}, lockedReason()};
+    return {Lookup::Status::Absent, {}, {}};
 }
 
 QString SecretServiceCredentialStore::store(const QString& account, const QString& secret) {
@@ -66,43 +200,72 @@ QString SecretServiceCredentialStore::store(const QString& account, const QStrin
                                serviceLabel_.toUtf8().constData(), "account",
                                account.toUtf8().constData(), nullptr);
     ErrorPtr error(rawError);
-    return error ? describe(error.get()) : QString();
+    return error ? refused(error.get()) : QString();
 }
 
 QString SecretServiceCredentialStore::remove(const QString& account) {
     GError* rawError = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &rawError, "service",
-                               serviceLabel_.toUtf8().constData(), "account",
-                               account.toUtf8().constData(), nullptr);
+    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
     ErrorPtr error(rawError);
-    return error ? describe(error.get()) : QString();
+    if (error)
+        return unreachable(error.get());
+    Search found;
+    if (QString reason = search(service.get(), attributes(serviceLabel_, &account).get(), found);
+        !reason.isEmpty())
+        return reason;
+    // A plain clear skips locked items without a word, and the item would outlive its record.
+    if (found.locked && *found.locked)
+        return lockedReason();
+    for (gchar** path = found.unlocked.get(); path && *path; ++path) {
+        secret_service_delete_item_dbus_path_sync(service.get(), *path, nullptr, &rawError);
+        error.reset(rawError);
+        if (error)
+            return refused(error.get());
+    }
+    return {};
 }
 
 CredentialStore::Items SecretServiceCredentialStore::readAll() {
-    GError* rawError = nullptr;
-    GList* found = secret_password_search_sync(
-        schema(), static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
-        nullptr, &rawError, "service", serviceLabel_.toUtf8().constData(), nullptr);
-    ErrorPtr error(rawError);
     Items items;
+    GError* rawError = nullptr;
+    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
+    ErrorPtr error(rawError);
     if (error) {
-        items.error = describe(error.get());
+        items.error = unreachable(error.get());
         return items;
     }
-    for (GList* entry = found; entry; entry = entry->next) {
-        auto* retrievable = SECRET_RETRIEVABLE(entry->data);
-        GHashTable* attributes = secret_retrievable_get_attributes(retrievable);
-        const QString account =
-            QString::fromUtf8(static_cast<const char*>(g_hash_table_lookup(attributes, "account")));
-        g_hash_table_unref(attributes);
-        SecretValue* value = secret_retrievable_retrieve_secret_sync(retrievable, nullptr, nullptr);
-        if (value) {
-            items.secrets.insert(account, QString::fromUtf8(secret_value_get_text(value)));
-            secret_value_unref(value);
-        } else {
-            items.locked.insert(account);
+    Search found;
+    if (QString reason = search(service.get(), attributes(serviceLabel_).get(), found);
+        !reason.isEmpty()) {
+        items.error = reason;
+        return items;
+    }
+
+    const AccountAttributes unlocked(service.get(), found.unlocked.get());
+    const AccountAttributes locked(service.get(), found.locked.get());
+    for (const QString& reason : {unlocked.error(), locked.error()}) {
+        if (!reason.isEmpty()) {
+            items.error = reason;
+            return items;
         }
     }
-    g_list_free_full(found, g_object_unref);
+    locked.forEach(
+        [&](const QByteArray&, const QString& account) { items.locked.insert(account); });
+    if (!found.unlocked || !*found.unlocked)
+        return items;
+
+    TablePtr secrets(secret_service_get_secrets_for_dbus_paths_sync(
+        service.get(), const_cast<const gchar**>(found.unlocked.get()), nullptr, &rawError));
+    error.reset(rawError);
+    if (error) {
+        items.error = unreachable(error.get());
+        return items;
+    }
+    unlocked.forEach([&](const QByteArray& path, const QString& account) {
+        if (auto* value = static_cast<SecretValue*>(g_hash_table_lookup(secrets.get(), path)))
+            items.secrets.insert(account, text(value));
+        else
+            items.locked.insert(account);
+    });
     return items;
 }

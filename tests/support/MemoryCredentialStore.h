@@ -3,7 +3,7 @@
 #include "CredentialStore.h"
 
 // An in-memory credential store for the store's own logic and for benchmarks. It counts the
-// calls it gets and can be told to refuse them.
+// calls it gets and can be told to refuse them, or to hold items it will not give out.
 class MemoryCredentialStore : public CredentialStore {
 public:
     Lookup find(const QString& account) override;
@@ -12,6 +12,8 @@ public:
     Items readAll() override;
 
     QHash<QString, QString> items;
+    // Items of a locked store: they exist, but their secrets are neither given nor replaced.
+    QSet<QString> locked;
     // When not empty, every call fails with this reason.
     QString refusal;
     int calls = 0;

@@ -1,0 +1,438 @@
+#include "AccountListStore.h"
+#include "AccountListCodec.h"
+#include "MemoryCredentialStore.h"
+#include "StandardOutputCapture.h"
+#include "TemporarySettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+Q_DECLARE_METATYPE(Account)
+
+namespace {
+
+// What a process of the application holds: its preferences file and its credential store.
+struct Fixture {
+    TemporarySettings file;
+    MemoryCredentialStore keyring;
+    AccountListStore store{file.settings(), keyring};
+};
+
+QStringList idsOf(const QList<Account>& accounts) {
+    QStringList ids;
+    for (const Account& account : accounts)
+        ids << account.account;
+    return ids;
+}
+
+bool samePasswords(const QList<Account>& left, const QList<Account>& right) {
+    if (left.size() != right.size())
+        return false;
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        if (left[i].password != right[i].password)
+            return false;
+    }
+    return true;
+}
+
+const QList<Account> threeAccounts{
+    {QStringLiteral("Home"), QStringLiteral("home@example.com"), QStringLiteral("pw-home")},
+    {QStringLiteral("Work"), QStringLiteral("work@example.com"), QStringLiteral("pw-work")},
+    {QStringLiteral("Kids"), QStringLiteral("kids@example.com"), QStringLiteral("pw-kids")}};
+
+QString unreadableCopies(const TemporarySettings& file) {
+    return QFileInfo(file.fileName()).completeBaseName() + QStringLiteral("-unreadable-*");
+}
+
+} // namespace
+
+class AccountListStoreTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsStoredValue_data();
+    void readsStoredValue();
+    void printedLineNeverHoldsStoredText_data();
+    void printedLineNeverHoldsStoredText();
+    void writesCompactTextThatAnotherReaderSees_data();
+    void writesCompactTextThatAnotherReaderSees();
+    void touchesTheKeyringOnlyForChangedSecrets();
+    void notifiesEveryRegistrationBeforeEachWrite();
+    void deliversNoticesOnTheMainThread();
+    void registrationEndsWithItsOwner();
+    void unreadableTextSurvivesTheNextWrite();
+    void failedWriteLeavesEverythingAsItWas_data();
+    void failedWriteLeavesEverythingAsItWas();
+    void unreadSecretsAreNeverReplaced_data();
+    void unreadSecretsAreNeverReplaced();
+    void refusedConversionIsTriedAgain();
+};
+
+void AccountListStoreTest::readsStoredValue_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QStringList>("ids");
+    QTest::addColumn<bool>("printed");
+    QTest::newRow("nothing stored") << QVariant() << QStringList() << false;
+    QTest::newRow("empty JSON array") << QVariant(QStringLiteral("[]")) << QStringList() << false;
+    QTest::newRow("empty text") << QVariant(QString()) << QStringList() << false;
+    QTest::newRow("white space") << QVariant(QStringLiteral(" \n\t")) << QStringList() << false;
+    QTest::newRow("not JSON") << QVariant(QStringLiteral("hello")) << QStringList() << true;
+    QTest::newRow("second object without account")
+        << QVariant(QStringLiteral(R"([{"customName":"a","account":"a"},{"customName":"b"}])"))
+        << QStringList() << true;
+    QTest::newRow("object instead of array")
+        << QVariant(QStringLiteral(R"({"customName":"a","account":"a"})")) << QStringList() << true;
+    QTest::newRow("two arrays: the second is ignored")
+        << QVariant(QStringLiteral(
+               R"([{"customName":"a","account":"a"}],[{"customName":"b","account":"b"}])"))
+        << QStringList{QStringLiteral("a")} << false;
+    QTest::newRow("number") << QVariant(42) << QStringList() << true;
+    QTest::newRow("list value") << QVariant(QStringList{QStringLiteral("[]"), QStringLiteral("x")})
+                                << QStringList() << false;
+    QTest::newRow("boolean value") << QVariant(true) << QStringList() << false;
+}
+
+void AccountListStoreTest::readsStoredValue() {
+    QFETCH(QVariant, stored);
+    QFETCH(QStringList, ids);
+    QFETCH(bool, printed);
+    Fixture process;
+    if (stored.isValid())
+        process.file.settings().setValue(QStringLiteral("accounts"), stored);
+
+    StandardOutputCapture output;
+    QCOMPARE(idsOf(process.store.readAccounts()), ids);
+    QCOMPARE(idsOf(process.store.readAccounts()), ids);
+    // One line per read, and the stored value stays for the next write to replace.
+    QCOMPARE(output.lines().size(), printed ? 2 : 0);
+    QCOMPARE(process.file.settings().value(QStringLiteral("accounts")), stored);
+}
+
+void AccountListStoreTest::printedLineNeverHoldsStoredText_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("broken string after a password")
+        << QStringLiteral("[{\"customName\":\"n\",\"account\":\"a\",\"password\":\"hunter2\n\"}]");
+    QTest::newRow("password before a missing member")
+        << QStringLiteral(R"([{"customName":"n","password":"hunter2"}])");
+    QTest::newRow("password of the wrong kind beside one")
+        << QStringLiteral(R"([{"customName":"hunter2","account":"a","password":7}])");
+    QTest::newRow("bare word") << QStringLiteral("hunter2");
+}
+
+void AccountListStoreTest::printedLineNeverHoldsStoredText() {
+    QFETCH(QString, stored);
+    Fixture process;
+    process.file.settings().setValue(QStringLiteral("accounts"), stored);
+    StandardOutputCapture output;
+    QVERIFY(process.store.readAccounts().isEmpty());
+    const QStringList lines = output.lines();
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(!lines[0].isEmpty());
+    QVERIFY2(!lines[0].contains(QStringLiteral("hunter2")), qPrintable(lines[0]));
+}
+
+void AccountListStoreTest::writesCompactTextThatAnotherReaderSees_data() {
+    QTest::addColumn<QList<Account>>("accounts");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty list") << QList<Account>() << QStringLiteral("[]");
+    QTest::newRow("one record") << QList<Account>{{"Home", "me@example.com", "pw-1"}}
+                                << QStringLiteral(
+                                       R"([{"customName":"Home","account":"me@example.com"}])");
+    QTest::newRow("tricky texts")
+        << QList<Account>{{QStringLiteral("\"quoted\" \\ back\nline"), QStringLiteral("我的账户"),
+                           QStringLiteral("pw-\"\\\n😀")},
+                          {QString(), QString(), QString()},
+                          {QStringLiteral("👩‍👩‍👧"), QStringLiteral("same"),
+                           QStringLiteral("pw-a")},
+                          {QStringLiteral("second"), QStringLiteral("same"),
+                           QStringLiteral("pw-a")}}
+        << QString::fromUtf8(
+               R"([{"customName":"\"quoted\" \\ back\nline","account":"我的账户"},)"
+               R"({"customName":"","account":""},)"
+               R"({"customName":"👩‍👩‍👧","account":"same"},{"customName":"second","account":"same"}])");
+}
+
+void AccountListStoreTest::writesCompactTextThatAnotherReaderSees() {
+    QFETCH(QList<Account>, accounts);
+    QFETCH(QString, text);
+    Fixture process;
+    QCOMPARE(process.store.writeAccounts(accounts), QString());
+
+    // The file is complete on disk when the write returns: a second reader finds the text.
+    QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(), text);
+    QFile file(process.file.fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(!file.readAll().contains("pw-"));
+
+    // This process, and the next one on the same file.
+    AccountListStore next(process.file.settings(), process.keyring);
+    for (AccountListStore* store : {&process.store, &next}) {
+        const QList<Account> read = store->readAccounts();
+        QCOMPARE(idsOf(read), idsOf(accounts));
+        for (qsizetype i = 0; i < read.size(); ++i)
+            QCOMPARE(read[i].customName, accounts[i].customName);
+        QVERIFY(samePasswords(read, accounts));
+    }
+}
+
+void AccountListStoreTest::touchesTheKeyringOnlyForChangedSecrets() {
+    Fixture earlier;
+    QCOMPARE(earlier.store.writeAccounts(threeAccounts), QString());
+
+    // A new process: one bulk read, then nothing but the changes.
+    AccountListStore store(earlier.file.settings(), earlier.keyring);
+    earlier.keyring.calls = 0;
+    QList<Account> accounts = store.readAccounts();
+    QCOMPARE(earlier.keyring.calls, 1);
+    accounts = store.readAccounts();
+    QCOMPARE(earlier.keyring.calls, 1);
+
+    accounts.move(0, 2);
+    QCOMPARE(store.writeAccounts(accounts), QString());
+    QCOMPARE(store.writeAccounts(store.readAccounts()), QString());
+    QCOMPARE(earlier.keyring.calls, 1);
+
+    accounts[1].password = QStringLiteral("pw-new");
+    QCOMPARE(store.writeAccounts(accounts), QString());
+    QCOMPARE(earlier.keyring.calls, 2);
+    QVERIFY(earlier.keyring.items.value(accounts[1].account) == QStringLiteral("pw-new"));
+
+    accounts.removeFirst();
+    QCOMPARE(store.writeAccounts(accounts), QString());
+    QCOMPARE(earlier.keyring.calls, 3);
+    QCOMPARE(earlier.keyring.items.size(), 2);
+}
+
+void AccountListStoreTest::notifiesEveryRegistrationBeforeEachWrite() {
+    Fixture process;
+    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+
+    int listNotices = 0;
+    int rowNotices = 0;
+    QList<Account> seenDuringNotice;
+    const auto list = process.store.observeAccounts([&] {
+        ++listNotices;
+        seenDuringNotice = process.store.readAccounts();
+    });
+    const auto row = process.store.observeAccounts([&] { ++rowNotices; });
+    QCOMPARE(listNotices + rowNotices, 0);
+
+    // A password-only change leaves the text as it was, and still tells everyone; a handler
+    // reading during the notice still gets the old list.
+    const QString textBefore = process.file.storedValue(QStringLiteral("accounts")).toString();
+    QList<Account> changed = threeAccounts;
+    changed[0].password = QStringLiteral("pw-changed");
+    QCOMPARE(process.store.writeAccounts(changed), QString());
+    QCOMPARE(listNotices, 1);
+    QCOMPARE(rowNotices, 1);
+    QVERIFY(samePasswords(seenDuringNotice, threeAccounts));
+    QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(), textBefore);
+    QVERIFY(samePasswords(process.store.readAccounts(), changed));
+
+    changed.removeLast();
+    QCOMPARE(process.store.writeAccounts(changed), QString());
+    QCOMPARE(listNotices, 2);
+    QCOMPARE(rowNotices, 2);
+    QCOMPARE(idsOf(seenDuringNotice), idsOf(threeAccounts));
+    QCOMPARE(idsOf(process.store.readAccounts()), idsOf(changed));
+}
+
+void AccountListStoreTest::deliversNoticesOnTheMainThread() {
+    Fixture process;
+    QList<QThread*> threads;
+    const auto registration =
+        process.store.observeAccounts([&] { threads << QThread::currentThread(); });
+    std::unique_ptr<QThread> writer(
+        QThread::create([&] { (void)process.store.writeAccounts(threeAccounts); }));
+    writer->start();
+    QVERIFY(writer->wait(10000));
+    QVERIFY(threads.isEmpty());
+    QTRY_COMPARE(threads, QList<QThread*>{QThread::currentThread()});
+}
+
+void AccountListStoreTest::registrationEndsWithItsOwner() {
+    Fixture process;
+    int ended = 0;
+    int selfEnding = 0;
+    int kept = 0;
+    {
+        const auto gone = process.store.observeAccounts([&] { ++ended; });
+    }
+    std::optional<AccountListStore::Registration> once;
+    once = process.store.observeAccounts([&] {
+        ++selfEnding;
+        once.reset();
+    });
+    const auto stays = process.store.observeAccounts([&] { ++kept; });
+    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+    QCOMPARE(process.store.writeAccounts({}), QString());
+    QCOMPARE(ended, 0);
+    QCOMPARE(selfEnding, 1);
+    QCOMPARE(kept, 2);
+
+    // A notice queued from another thread is dropped when its registration ended meanwhile.
+    std::optional<AccountListStore::Registration> late =
+        process.store.observeAccounts([&] { ++ended; });
+    std::unique_ptr<QThread> writer(
+        QThread::create([&] { (void)process.store.writeAccounts({}); }));
+    writer->start();
+    QVERIFY(writer->wait(10000));
+    late.reset();
+    QTRY_COMPARE(kept, 3);
+    QCoreApplication::processEvents();
+    QCOMPARE(ended, 0);
+}
+
+void AccountListStoreTest::unreadableTextSurvivesTheNextWrite() {
+    const QString unreadable = QStringLiteral(R"([{"customName":"Old","account":"old@x",)");
+    Fixture process;
+    QCOMPARE(process.store.takeUnreadableListNotice(), QString());
+    process.file.settings().setValue(QStringLiteral("accounts"), unreadable);
+    {
+        StandardOutputCapture quiet;
+        QVERIFY(process.store.readAccounts().isEmpty());
+        QVERIFY(process.store.readAccounts().isEmpty());
+    }
+
+    const QDir folder = QFileInfo(process.file.fileName()).absoluteDir();
+    const QFileInfoList copies = folder.entryInfoList({unreadableCopies(process.file)});
+    QCOMPARE(copies.size(), 1);
+    QFile copy(copies[0].absoluteFilePath());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(copy.readAll()), unreadable);
+    QCOMPARE(copy.permissions() &
+                 ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+             QFile::Permissions());
+
+    // Told once, with the place of the copy.
+    const QString notice = process.store.takeUnreadableListNotice();
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(copies[0].absoluteFilePath())),
+             qPrintable(notice));
+    QCOMPARE(process.store.takeUnreadableListNotice(), QString());
+
+    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+    QCOMPARE(idsOf(process.store.readAccounts()), idsOf(threeAccounts));
+    QVERIFY(copy.seek(0));
+    QCOMPARE(QString::fromUtf8(copy.readAll()), unreadable);
+
+    // A later process that meets the same text keeps no second copy; other text gets its own,
+    // also when a write comes before any read.
+    process.file.settings().setValue(QStringLiteral("accounts"), unreadable);
+    AccountListStore later(process.file.settings(), process.keyring);
+    {
+        StandardOutputCapture quiet;
+        QVERIFY(later.readAccounts().isEmpty());
+    }
+    QCOMPARE(folder.entryInfoList({unreadableCopies(process.file)}).size(), 1);
+    process.file.settings().setValue(QStringLiteral("accounts"), QStringLiteral("other"));
+    QCOMPARE(later.writeAccounts(threeAccounts), QString());
+    QCOMPARE(folder.entryInfoList({unreadableCopies(process.file)}).size(), 2);
+}
+
+void AccountListStoreTest::failedWriteLeavesEverythingAsItWas_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("keyring refuses") << QStringLiteral("refusal");
+    QTest::newRow("one item is locked") << QStringLiteral("locked");
+    QTest::newRow("preferences file cannot be replaced") << QStringLiteral("file");
+}
+
+void AccountListStoreTest::failedWriteLeavesEverythingAsItWas() {
+    QFETCH(QString, fault);
+    Fixture process;
+    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+    const QString textBefore = process.file.storedValue(QStringLiteral("accounts")).toString();
+    const QHash<QString, QString> itemsBefore = process.keyring.items;
+
+    QList<Account> changed = threeAccounts;
+    for (Account& account : changed)
+        account.password += QStringLiteral("-changed");
+    changed.append({QStringLiteral("New"), QStringLiteral("new@example.com"), QStringLiteral("p")});
+    if (fault == QStringLiteral("refusal")) {
+        process.keyring.refusal = QStringLiteral("the keyring is not there");
+    } else if (fault == QStringLiteral("locked")) {
+        process.keyring.locked.insert(changed[1].account);
+    } else {
+        // A folder where the file should be: the file cannot be renamed into place.
+        QVERIFY(QFile::remove(process.file.fileName()));
+        QVERIFY(QDir().mkpath(process.file.fileName() + QStringLiteral("/blocked")));
+    }
+    QVERIFY(!process.store.writeAccounts(changed).isEmpty());
+
+    process.keyring.refusal.clear();
+    process.keyring.locked.clear();
+    QVERIFY(process.keyring.items == itemsBefore);
+    QCOMPARE(process.file.settings().value(QStringLiteral("accounts")).toString(), textBefore);
+    const QList<Account> read = process.store.readAccounts();
+    QCOMPARE(idsOf(read), idsOf(threeAccounts));
+    QVERIFY(samePasswords(read, threeAccounts));
+}
+
+void AccountListStoreTest::unreadSecretsAreNeverReplaced_data() {
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("item of a locked keyring") << true;
+    QTest::newRow("keyring unreachable at the read") << false;
+}
+
+void AccountListStoreTest::unreadSecretsAreNeverReplaced() {
+    QFETCH(bool, locked);
+    Fixture earlier;
+    QCOMPARE(earlier.store.writeAccounts(threeAccounts), QString());
+
+    AccountListStore store(earlier.file.settings(), earlier.keyring);
+    const QString lockedId = threeAccounts[0].account;
+    if (locked)
+        earlier.keyring.locked.insert(lockedId);
+    else
+        earlier.keyring.refusal = QStringLiteral("no keyring");
+    QList<Account> accounts = store.readAccounts();
+    QCOMPARE(idsOf(accounts), idsOf(threeAccounts));
+    QVERIFY(accounts[0].password.isEmpty());
+    if (!locked) {
+        QVERIFY(accounts[1].password.isEmpty());
+        earlier.keyring.refusal.clear();
+    }
+
+    // The views write back what they read, moved and added to.
+    accounts.move(0, 2);
+    accounts.append(
+        {QStringLiteral("New"), QStringLiteral("new@example.com"), QStringLiteral("p")});
+    QCOMPARE(store.writeAccounts(accounts), QString());
+    earlier.keyring.locked.clear();
+    for (const Account& account : threeAccounts)
+        QVERIFY(earlier.keyring.items.value(account.account) == account.password);
+    const QList<Account> unlocked = store.readAccounts();
+    QVERIFY(unlocked[2].password == threeAccounts[0].password);
+}
+
+void AccountListStoreTest::refusedConversionIsTriedAgain() {
+    const QString inlineText = QStringLiteral(
+        R"([{"customName":"A","account":"a","password":"pw-a"},{"customName":"B","account":"b"}])");
+    Fixture process;
+    process.keyring.items.insert(QStringLiteral("b"), QStringLiteral("pw-b"));
+    process.file.settings().setValue(QStringLiteral("accounts"), inlineText);
+    process.keyring.refusal = QStringLiteral("no keyring");
+    int notices = 0;
+    const auto registration = process.store.observeAccounts([&] { ++notices; });
+
+    QList<Account> read = process.store.readAccounts();
+    QCOMPARE(idsOf(read), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QVERIFY(read[0].password == QStringLiteral("pw-a"));
+    QCOMPARE(process.file.settings().value(QStringLiteral("accounts")).toString(), inlineText);
+    QCOMPARE(notices, 0);
+
+    process.keyring.refusal.clear();
+    read = process.store.readAccounts();
+    QVERIFY(read[0].password == QStringLiteral("pw-a"));
+    QVERIFY(read[1].password == QStringLiteral("pw-b"));
+    QCOMPARE(notices, 1);
+    QCOMPARE(
+        process.file.storedValue(QStringLiteral("accounts")).toString(),
+        QStringLiteral(R"([{"customName":"A","account":"a"},{"customName":"B","account":"b"}])"));
+    QVERIFY(process.keyring.items.value(QStringLiteral("a")) == QStringLiteral("pw-a"));
+}
+
+QTEST_GUILESS_MAIN(AccountListStoreTest)
+#include "AccountListStoreTest.moc"

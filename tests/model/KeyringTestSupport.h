@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The real Secret Service of the test session, seen through its own command-line tool.
+namespace KeyringTestSupport {
+
+// A service label no other test uses.
+QString uniqueServiceLabel();
+// Runs secret-tool with the arguments and the input on its standard input; its output.
+QByteArray secretTool(const QStringList& arguments, const QByteArray& input = {});
+// Deletes every item of the label.
+void clearService(const QString& serviceLabel);
+
+} // namespace KeyringTestSupport

@@ -1,0 +1,50 @@
+#include "AccountListStore.h"
+#include "CredentialStore.h"
+#include "TemporarySettings.h"
+
+#include <QTest>
+
+// Runs with the session bus forbidden: the Secret Service cannot be reached at all.
+class KeyringUnreachableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void everyCallSaysWhy();
+    void storeKeepsTheListAndSaysWhy();
+};
+
+void KeyringUnreachableTest::everyCallSaysWhy() {
+    const auto keyring = CredentialStore::createForPlatform(QStringLiteral("VessoranTest"));
+    const CredentialStore::Lookup lookup = keyring->find(QStringLiteral("a@example.com"));
+    QCOMPARE(lookup.status, CredentialStore::Lookup::Status::Unavailable);
+    QVERIFY(!lookup.error.isEmpty());
+    QVERIFY(!keyring->store(QStringLiteral("a@example.com"), QStringLiteral("pw-a")).isEmpty());
+    QVERIFY(!keyring->remove(QStringLiteral("a@example.com")).isEmpty());
+    QVERIFY(!keyring->readAll().error.isEmpty());
+}
+
+void KeyringUnreachableTest::storeKeepsTheListAndSaysWhy() {
+    const QString text = QStringLiteral(
+        R"([{"customName":"A","account":"a@example.com"},{"customName":"B","account":"b@example.com"}])");
+    TemporarySettings file;
+    file.settings().setValue(QStringLiteral("accounts"), text);
+    const auto keyring = CredentialStore::createForPlatform(QStringLiteral("VessoranTest"));
+    AccountListStore store(file.settings(), *keyring);
+
+    QList<Account> accounts = store.readAccounts();
+    QCOMPARE(accounts.size(), 2);
+    QVERIFY(accounts[0].password.isEmpty() && accounts[1].password.isEmpty());
+
+    QList<Account> added = accounts;
+    added.append({QStringLiteral("C"), QStringLiteral("c@example.com"), QStringLiteral("pw-c")});
+    const QString reason = store.writeAccounts(added);
+    QVERIFY(reason.contains(QStringLiteral("c@example.com")));
+    QCOMPARE(file.settings().value(QStringLiteral("accounts")).toString(), text);
+
+    // Nothing to put into the keyring: a reorder needs none.
+    accounts.move(0, 1);
+    QCOMPARE(store.writeAccounts(accounts), QString());
+    QCOMPARE(store.readAccounts().first().account, QStringLiteral("b@example.com"));
+}
+
+QTEST_GUILESS_MAIN(KeyringUnreachableTest)
+#include "KeyringUnreachableTest.moc"
