@@ -42,7 +42,8 @@ private slots:
     void init();
     void pointsAtTheAnchor_data();
     void pointsAtTheAnchor();
-    void closesOnAnOutsideClickWritingNothing();
+    void closesOnAnOutsideEventWritingNothing_data();
+    void closesOnAnOutsideEventWritingNothing();
     void staysOpenOnAClickInside();
     void closesWhenTheFormIsDone_data();
     void closesWhenTheFormIsDone();
@@ -81,7 +82,15 @@ void PopoverTest::pointsAtTheAnchor() {
     QVERIFY(sameRecords({entered(open.form)}, {home}));
 }
 
-void PopoverTest::closesOnAnOutsideClickWritingNothing() {
+void PopoverTest::closesOnAnOutsideEventWritingNothing_data() {
+    QTest::addColumn<QString>("event");
+    QTest::newRow("click elsewhere in the window") << "click";
+    QTest::newRow("the window moves") << "move";
+    QTest::newRow("the window hides") << "hide";
+}
+
+void PopoverTest::closesOnAnOutsideEventWritingNothing() {
+    QFETCH(QString, event);
     int notices = 0;
     const auto registration = data_->store.observeAccounts([&] { ++notices; });
     OpenPopover open(*data_);
@@ -89,6 +98,13 @@ void PopoverTest::closesOnAnOutsideClickWritingNothing() {
     QSignalSpy closed(open.popover.data(), &Popover::closed);
     fill(open.form, work);
 
+    if (event == QLatin1String("click"))
+        QTest::mouseClick(open.window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 250));
+    else if (event == QLatin1String("move"))
+        open.window.move(open.window.pos() + QPoint(50, 0));
+    else
+        open.window.hide();
+    // A second click finds it closed already.
     QTest::mouseClick(open.window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 250));
 
     QCOMPARE(closed.size(), 1);
