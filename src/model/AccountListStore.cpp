@@ -15,10 +15,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("AccountListStore", text);
-}
-
 QSet<QString> canonicalIds(const QList<Account>& accounts) {
     QSet<QString> ids;
     for (const Account& account : accounts)

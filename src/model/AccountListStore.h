@@ -3,6 +3,7 @@
 #include "Account.h"
 #include "PreferenceKey.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -16,6 +17,8 @@ class QSettings;
 // The one home of the account list: the records in the preferences under "accounts", their
 // passwords in the credential store, one item per account ID (in its canonical spelling).
 class AccountListStore {
+    Q_DECLARE_TR_FUNCTIONS(AccountListStore)
+
 public:
     using Registration = PreferenceKey::Registration;
 

@@ -22,10 +22,6 @@ struct PreferenceKey::Registration::Observers {
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("PreferenceKey", text);
-}
-
 bool fsyncPath(const QString& path, int flags) {
     const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
     if (file < 0)

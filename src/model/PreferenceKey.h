@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <map>
@@ -11,6 +12,8 @@ class QSettings;
 // One text value of the preferences, with a default that is never written, and notices to
 // observers before each change.
 class PreferenceKey {
+    Q_DECLARE_TR_FUNCTIONS(PreferenceKey)
+
 public:
     // Ends its observation when destroyed.
     class Registration {

@@ -7,7 +7,6 @@
 #include "SecretServiceCredentialStore.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 
 #include <memory>
 #include <vector>
@@ -43,21 +42,19 @@ using ValuePtr = std::unique_ptr<SecretValue, Releaser<secret_value_unref>>;
 using VariantPtr = std::unique_ptr<GVariant, Releaser<g_variant_unref>>;
 using ContextPtr = std::unique_ptr<GMainContext, Releaser<g_main_context_unref>>;
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("SecretServiceCredentialStore", text);
-}
-
 QString unreachable(const GError* error) {
-    return tr("the system keyring (Secret Service) cannot be reached: %1")
+    return SecretServiceCredentialStore::tr(
+               "the system keyring (Secret Service) cannot be reached: %1")
         .arg(QString::fromUtf8(error->message));
 }
 
 QString refused(const GError* error) {
-    return tr("the system keyring refused: %1").arg(QString::fromUtf8(error->message));
+    return SecretServiceCredentialStore::tr("the system keyring refused: %1")
+        .arg(QString::fromUtf8(error->message));
 }
 
 QString lockedReason() {
-    return tr("the system keyring is locked");
+    return SecretServiceCredentialStore::tr("the system keyring is locked");
 }
 
 TablePtr attributes(const QString& service, const QString* account = nullptr) {

@@ -2,8 +2,12 @@
 
 #include "CredentialStore.h"
 
+#include <QCoreApplication>
+
 // The freedesktop Secret Service (gnome-keyring, KWallet) through libsecret.
 class SecretServiceCredentialStore : public CredentialStore {
+    Q_DECLARE_TR_FUNCTIONS(SecretServiceCredentialStore)
+
 public:
     explicit SecretServiceCredentialStore(QString serviceLabel);
 

@@ -1,0 +1,116 @@
+#include "AccountForm.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QPushButton* makeButton(const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    // Return in an entry must not press a button on the user's behalf, and the buttons carry
+    // no keyboard shortcut.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+AccountForm::AccountForm(const QString& confirmText, QWidget* parent)
+    : QWidget(parent) {
+    auto* frame = new QWidget(this);
+
+    auto* fields = new QFormLayout;
+    fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    fields->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    const auto addRow = [&](const QString& label, const QString& placeholder, const QString& name) {
+        auto* entry = new QLineEdit(frame);
+        entry->setObjectName(name);
+        entry->setPlaceholderText(placeholder);
+        auto* labelWidget = new QLabel(label, frame);
+        labelWidget->setBuddy(entry);
+        fields->addRow(labelWidget, entry);
+        connect(entry, &QLineEdit::textChanged, this, &AccountForm::updateConfirmButton);
+        return entry;
+    };
+    customName_ =
+        addRow(tr("&Custom Name"), tr("Please enter a custom name"), QStringLiteral("customName"));
+    account_ =
+        addRow(tr("&Account"), tr("Please enter Apple ID account"), QStringLiteral("account"));
+    password_ =
+        addRow(tr("&Password"), tr("Please enter Apple ID password"), QStringLiteral("password"));
+    password_->setEchoMode(QLineEdit::Password);
+
+    auto* cancel = makeButton(tr("Cancel"), frame);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    confirm_ = makeButton(confirmText, frame);
+    confirm_->setObjectName(QStringLiteral("confirm"));
+    connect(cancel, &QPushButton::clicked, this, &AccountForm::cancelled);
+    connect(confirm_, &QPushButton::clicked, this, &AccountForm::confirmed);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(100);
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm_);
+    buttons->addStretch();
+
+    auto* content = new QVBoxLayout(frame);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->addStretch();
+    content->addLayout(fields);
+    content->addLayout(buttons);
+    content->addStretch();
+
+    // The frame is 300 by 100; where the platform's entries and buttons are taller than that
+    // allows, it grows just enough not to clip them.
+    frame->ensurePolished();
+    frame->setFixedSize(300, std::max(100, content->minimumSize().height()));
+
+    // The outer layout's margins are the platform's default padding.
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(frame, 0, Qt::AlignCenter);
+
+    updateConfirmButton();
+}
+
+Account AccountForm::entries() const {
+    return {customName_->text(), account_->text(), password_->text()};
+}
+
+void AccountForm::setEntries(const Account& account) {
+    customName_->setText(account.customName);
+    account_->setText(account.account);
+    password_->setText(account.password);
+}
+
+void AccountForm::showDuplicateAlert() {
+    QMessageBox box(QMessageBox::Warning, tr("Duplicate Account"),
+                    tr("You have already added this account, please try add another account or "
+                       "edit this one"),
+                    QMessageBox::NoButton, this);
+    box.setEscapeButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
+    box.exec();
+}
+
+void AccountForm::showWriteFailedAlert(const QString& reason) {
+    QMessageBox box(QMessageBox::Warning, tr("Could Not Save"),
+                    tr("The account could not be saved. Your entries are kept, so you can try "
+                       "again."),
+                    QMessageBox::NoButton, this);
+    box.setInformativeText(reason);
+    box.setEscapeButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
+    box.exec();
+}
+
+void AccountForm::updateConfirmButton() {
+    confirm_->setEnabled(!customName_->text().isEmpty() && !account_->text().isEmpty() &&
+                         !password_->text().isEmpty());
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Account.h"
+
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+// The layout both account forms share: three labelled entries over "Cancel" and a confirm
+// button, which stays disabled while any entry is empty.
+class AccountForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit AccountForm(const QString& confirmText, QWidget* parent = nullptr);
+
+    // The entries exactly as typed.
+    Account entries() const;
+    void setEntries(const Account& account);
+
+    void showDuplicateAlert();
+    void showWriteFailedAlert(const QString& reason);
+
+signals:
+    void confirmed();
+    void cancelled();
+
+private:
+    void updateConfirmButton();
+
+    QLineEdit* customName_;
+    QLineEdit* account_;
+    QLineEdit* password_;
+    QPushButton* confirm_;
+};

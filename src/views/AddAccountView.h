@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class AccountForm;
+class AccountListStore;
+
+// The form that appends a new account to the stored list, refusing an account ID already there.
+class AddAccountView : public QWidget {
+    Q_OBJECT
+public:
+    explicit AddAccountView(AccountListStore& store, QWidget* parent = nullptr);
+
+    void addAccount();
+
+signals:
+    // The form is done: the account was added, or the user cancelled.
+    void dismissed();
+
+private:
+    AccountListStore& store_;
+    AccountForm* form_;
+};

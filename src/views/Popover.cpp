@@ -1,0 +1,122 @@
+#include "Popover.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int arrowHeight = 10;
+
+} // namespace
+
+Popover::Popover(QWidget* form, QWidget* anchor)
+    : QWidget(anchor, Qt::Tool | Qt::FramelessWindowHint)
+    , anchorWindow_(anchor->window()) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    placeBelow(anchor);
+    qApp->installEventFilter(this);
+}
+
+bool Popover::eventFilter(QObject* watched, QEvent* event) {
+    // While the form's alert is up, closing would delete the alert inside its own exec().
+    if (QApplication::activeModalWidget())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonPress:
+        if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !isOwnWindow(widget))
+            close();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Hide:
+        // Left behind by a window that moves away, it would point at nothing.
+        if (watched == anchorWindow_)
+            close();
+        break;
+    case QEvent::ApplicationDeactivate:
+        close();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool Popover::isOwnWindow(const QWidget* widget) const {
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == this)
+            return true;
+    }
+    return false;
+}
+
+void Popover::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel))
+        close();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void Popover::placeBelow(QWidget* anchor) {
+    const QSize formSize = layout()->sizeHint();
+    const QSize size(formSize.width(), formSize.height() + arrowHeight);
+    const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+    const QRect screen = anchor->screen()->availableGeometry();
+
+    const bool below = anchorRect.bottom() + size.height() <= screen.bottom() ||
+                       anchorRect.top() - size.height() < screen.top();
+    int x = anchorRect.center().x() - size.width() / 2;
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() - size.width() + 1));
+    const int y = below ? anchorRect.bottom() + 1 : anchorRect.top() - size.height();
+    setGeometry(x, y, size.width(), size.height());
+    setFixedSize(size);
+
+    // The arrow points at the middle of the anchor's edge, kept within the popover's width.
+    tip_ = std::clamp(anchorRect.center().x() - x, arrowHeight * 2, size.width() - arrowHeight * 2);
+    arrowOnTop_ = below;
+    layout()->setContentsMargins(0, below ? arrowHeight : 0, 0, below ? 0 : arrowHeight);
+    setMask(QRegion(outline(size)));
+}
+
+QPolygon Popover::outline(QSize size) const {
+    const int w = size.width();
+    const int h = size.height();
+    if (arrowOnTop_) {
+        return QPolygon({{0, arrowHeight},
+                         {tip_ - arrowHeight, arrowHeight},
+                         {tip_, 0},
+                         {tip_ + arrowHeight, arrowHeight},
+                         {w, arrowHeight},
+                         {w, h},
+                         {0, h}});
+    }
+    const int base = h - arrowHeight;
+    return QPolygon({{0, 0},
+                     {w, 0},
+                     {w, base},
+                     {tip_ + arrowHeight, base},
+                     {tip_, h},
+                     {tip_ - arrowHeight, base},
+                     {0, base}});
+}
+
+void Popover::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.setBrush(palette().color(QPalette::Window));
+    // The pen's right and bottom lines must fall inside the widget.
+    painter.drawPolygon(outline(size() - QSize(1, 1)));
+}
+
+void Popover::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    emit closed();
+}

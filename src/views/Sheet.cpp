@@ -1,0 +1,12 @@
+#include "Sheet.h"
+
+#include <QVBoxLayout>
+
+Sheet::Sheet(QWidget* form, QWidget* window)
+    : QDialog(window) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(form);
+}

@@ -1,0 +1,177 @@
+#include "AccountForm.h"
+#include "FormTestSupport.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSignalSpy>
+
+class AccountFormTest : public QObject {
+    Q_OBJECT
+private slots:
+    void showsLabelledEntries_data();
+    void showsLabelledEntries();
+    void keepsFrameAndButtonSpacing();
+    void confirmNeedsEveryEntry_data();
+    void confirmNeedsEveryEntry();
+    void tabsThroughEntriesThenButtons();
+    void buttonsReportTheirPress();
+};
+
+void AccountFormTest::showsLabelledEntries_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("placeholder");
+    QTest::addColumn<bool>("masked");
+    QTest::newRow("custom name") << "customName"
+                                 << "Custom Name"
+                                 << "Please enter a custom name" << false;
+    QTest::newRow("account") << "account"
+                             << "Account"
+                             << "Please enter Apple ID account" << false;
+    QTest::newRow("password") << "password"
+                              << "Password"
+                              << "Please enter Apple ID password" << true;
+}
+
+void AccountFormTest::showsLabelledEntries() {
+    QFETCH(QString, name);
+    QFETCH(QString, label);
+    QFETCH(QString, placeholder);
+    QFETCH(bool, masked);
+    AccountForm form(QStringLiteral("Add"));
+    QLineEdit* field = entry(&form, name.toLatin1().constData());
+    QVERIFY(field);
+    QCOMPARE(field->placeholderText(), placeholder);
+    QCOMPARE(field->echoMode() == QLineEdit::Password, masked);
+    QCOMPARE(field->text(), QString());
+
+    QLabel* buddyLabel = nullptr;
+    for (QLabel* candidate : form.findChildren<QLabel*>()) {
+        if (candidate->buddy() == field)
+            buddyLabel = candidate;
+    }
+    QVERIFY(buddyLabel);
+    QCOMPARE(buddyLabel->text().remove(QLatin1Char('&')), label);
+}
+
+void AccountFormTest::keepsFrameAndButtonSpacing() {
+    AccountForm form(QStringLiteral("Save"));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QPushButton* cancel = button(&form, "cancel");
+    QPushButton* confirm = button(&form, "confirm");
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(confirm->text(), QStringLiteral("Save"));
+    QCOMPARE(confirm->x() - (cancel->x() + cancel->width()), 100);
+    QVERIFY(!cancel->isDefault() && !confirm->isDefault());
+    QVERIFY(cancel->shortcut().isEmpty() && confirm->shortcut().isEmpty());
+
+    // The labels end on one line, where their entries begin.
+    const QList<QLabel*> labels = form.findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 3);
+    for (QLabel* label : labels) {
+        QCOMPARE(label->geometry().right(), labels.first()->geometry().right());
+        QVERIFY(label->geometry().right() < label->buddy()->x());
+        QCOMPARE(label->buddy()->x(), labels.first()->buddy()->x());
+    }
+
+    QWidget* frame = cancel->parentWidget();
+    QCOMPARE(frame->width(), 300);
+    QVERIFY(frame->height() >= 100);
+    // The padding around the frame, and nothing inside it cut off.
+    QVERIFY(frame->x() > 0 && frame->y() > 0);
+    QVERIFY(form.rect().contains(frame->geometry().adjusted(-1, -1, 1, 1)));
+    for (QWidget* child : frame->findChildren<QWidget*>()) {
+        QVERIFY2(frame->rect().contains(child->geometry()), qPrintable(child->objectName()));
+        QVERIFY2(child->height() >= child->minimumSizeHint().height(),
+                 qPrintable(child->objectName()));
+    }
+}
+
+void AccountFormTest::confirmNeedsEveryEntry_data() {
+    QTest::addColumn<QString>("customName");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("all empty") << ""
+                               << ""
+                               << "" << false;
+    QTest::newRow("custom name empty") << ""
+                                       << "me@example.com"
+                                       << "pw" << false;
+    QTest::newRow("account empty") << "Home"
+                                   << ""
+                                   << "pw" << false;
+    QTest::newRow("password empty") << "Home"
+                                    << "me@example.com"
+                                    << "" << false;
+    QTest::newRow("all filled") << "Home"
+                                << "me@example.com"
+                                << "pw" << true;
+    QTest::newRow("one character each") << "a"
+                                        << "b"
+                                        << "c" << true;
+    QTest::newRow("spaces only") << " "
+                                 << "  "
+                                 << "   " << true;
+}
+
+void AccountFormTest::confirmNeedsEveryEntry() {
+    QFETCH(QString, customName);
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(bool, enabled);
+    AccountForm form(QStringLiteral("Add"));
+    QPushButton* confirm = button(&form, "confirm");
+    QVERIFY(!confirm->isEnabled());
+
+    fill(&form, {customName, account, password});
+    QCOMPARE(confirm->isEnabled(), enabled);
+    QVERIFY(button(&form, "cancel")->isEnabled());
+
+    // Emptying and refilling any entry follows the same rule.
+    if (enabled) {
+        typeInto(entry(&form, "account"), QString());
+        QVERIFY(!confirm->isEnabled());
+        typeInto(entry(&form, "account"), account);
+        QVERIFY(confirm->isEnabled());
+    }
+}
+
+void AccountFormTest::tabsThroughEntriesThenButtons() {
+    AccountForm form(QStringLiteral("Add"));
+    fill(&form, {QStringLiteral("Home"), QStringLiteral("me@example.com"), QStringLiteral("pw")});
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    entry(&form, "customName")->setFocus();
+    const QList<QWidget*> expected{entry(&form, "account"), entry(&form, "password"),
+                                   button(&form, "cancel"), button(&form, "confirm"),
+                                   entry(&form, "customName")};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+    }
+}
+
+void AccountFormTest::buttonsReportTheirPress() {
+    AccountForm form(QStringLiteral("Add"));
+    QSignalSpy confirmed(&form, &AccountForm::confirmed);
+    QSignalSpy cancelled(&form, &AccountForm::cancelled);
+    QTest::mouseClick(button(&form, "cancel"), Qt::LeftButton);
+    QCOMPARE(cancelled.size(), 1);
+    QCOMPARE(confirmed.size(), 0);
+    fill(&form, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QTest::mouseClick(button(&form, "confirm"), Qt::LeftButton);
+    QCOMPARE(confirmed.size(), 1);
+    QCOMPARE(cancelled.size(), 1);
+    // What is typed comes back exactly, spaces and all.
+    fill(&form, {QStringLiteral(" a "), QStringLiteral(" b"), QStringLiteral("c ")});
+    const Account account = form.entries();
+    QCOMPARE(account.customName, QStringLiteral(" a "));
+    QCOMPARE(account.account, QStringLiteral(" b"));
+    QVERIFY(account.password == QStringLiteral("c "));
+}
+
+QTEST_MAIN(AccountFormTest)
+#include "AccountFormTest.moc"

@@ -1,0 +1,147 @@
+#include "AddAccountView.h"
+#include "FormTestSupport.h"
+#include "ModalAnswerer.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+const Account home{QStringLiteral("Home"), QStringLiteral("me@example.com"),
+                   QStringLiteral("home-pw")};
+const Account work{QStringLiteral("Work"), QStringLiteral("work@example.com"),
+                   QStringLiteral("work-pw")};
+const QString duplicateText = QStringLiteral(
+    "You have already added this account, please try add another account or edit this one");
+
+} // namespace
+
+class AddAccountViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void appendsLast_data();
+    void appendsLast();
+    void refusesOnlyTheSameAccountId_data();
+    void refusesOnlyTheSameAccountId();
+    void cancelWritesNothingAndTheNextFormStartsEmpty();
+};
+
+void AddAccountViewTest::appendsLast_data() {
+    QTest::addColumn<QList<Account>>("stored");
+    QTest::addColumn<Account>("added");
+    QTest::newRow("empty list") << QList<Account>() << home;
+    QTest::newRow("after two records")
+        << QList<Account>{home, work}
+        << Account{QStringLiteral("我的账户"), QStringLiteral("new@example.com"),
+                   QStringLiteral("new-pw")};
+    QTest::newRow("custom name already used")
+        << QList<Account>{home}
+        << Account{home.customName, QStringLiteral("other@example.com"),
+                   QStringLiteral("other-pw")};
+    QTest::newRow("spaces only, kept as typed")
+        << QList<Account>{home}
+        << Account{QStringLiteral(" "), QStringLiteral("  "), QStringLiteral("   ")};
+}
+
+void AddAccountViewTest::appendsLast() {
+    QFETCH(QList<Account>, stored);
+    QFETCH(Account, added);
+    StoreUnderTest data;
+    QVERIFY(data.store.writeAccounts(stored).isEmpty());
+
+    AddAccountView view(data.store);
+    QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Add"));
+    QSignalSpy dismissed(&view, &AddAccountView::dismissed);
+    fill(&view, added);
+    QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
+
+    QCOMPARE(dismissed.size(), 1);
+    // A store of its own reads what was written, passwords from the credential service.
+    SecretServiceCredentialStore credentials(data.serviceLabel);
+    AccountListStore fresh(data.settings.settings(), credentials);
+    const QList<Account> expected = stored + QList<Account>{added};
+    const QList<Account> accounts = fresh.readAccounts();
+    QCOMPARE(describe(accounts), describe(expected));
+    QVERIFY(sameRecords(accounts, expected));
+}
+
+void AddAccountViewTest::refusesOnlyTheSameAccountId_data() {
+    QTest::addColumn<QString>("storedId");
+    QTest::addColumn<QString>("enteredId");
+    QTest::addColumn<bool>("duplicate");
+    const QString precomposed = QStringLiteral("jos\u00e9@example.com");
+    const QString combining = QStringLiteral("jose\u0301@example.com");
+    QTest::newRow("same ID") << home.account << home.account << true;
+    QTest::newRow("precomposed stored, combining mark entered") << precomposed << combining << true;
+    QTest::newRow("combining mark stored, precomposed entered") << combining << precomposed << true;
+    QTest::newRow("letter case differs")
+        << home.account << QStringLiteral("Me@example.com") << false;
+    QTest::newRow("leading space") << home.account << QStringLiteral(" me@example.com") << false;
+    QTest::newRow("trailing space") << home.account << QStringLiteral("me@example.com ") << false;
+    QTest::newRow("other ID") << home.account << QStringLiteral("you@example.com") << false;
+}
+
+void AddAccountViewTest::refusesOnlyTheSameAccountId() {
+    QFETCH(QString, storedId);
+    QFETCH(QString, enteredId);
+    QFETCH(bool, duplicate);
+    StoreUnderTest data;
+    const QList<Account> stored{work, {home.customName, storedId, home.password}};
+    QVERIFY(data.store.writeAccounts(stored).isEmpty());
+    const QVariant storedText = data.settings.storedValue(QStringLiteral("accounts"));
+
+    AddAccountView view(data.store);
+    view.show();
+    QSignalSpy dismissed(&view, &AddAccountView::dismissed);
+    // Custom name and password differ from the stored record's: only the ID counts.
+    const Account typed{QStringLiteral("Another"), enteredId, QStringLiteral("another-pw")};
+    fill(&view, typed);
+    int notices = 0;
+    const auto registration = data.store.observeAccounts([&] { ++notices; });
+
+    ModalAnswerer answerer(&view, QStringLiteral("OK"));
+    QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
+
+    if (!duplicate) {
+        QCOMPARE(answerer.answered(), 0);
+        QCOMPARE(dismissed.size(), 1);
+        const QList<Account> accounts = data.store.readAccounts();
+        QCOMPARE(describe(accounts), describe(stored + QList<Account>{typed}));
+        return;
+    }
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(answerer.title(), QStringLiteral("Duplicate Account"));
+    QCOMPARE(answerer.text(), duplicateText);
+    QCOMPARE(notices, 0);
+    QCOMPARE(data.settings.storedValue(QStringLiteral("accounts")), storedText);
+    QCOMPARE(dismissed.size(), 0);
+    // The form stays as typed, ready for another try, and a second press asks again.
+    QVERIFY(view.isVisible());
+    QVERIFY(sameRecords({entered(&view)}, {typed}));
+    QVERIFY(button(&view, "confirm")->isEnabled());
+    QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
+    QCOMPARE(answerer.answered(), 2);
+    QCOMPARE(notices, 0);
+}
+
+void AddAccountViewTest::cancelWritesNothingAndTheNextFormStartsEmpty() {
+    StoreUnderTest data;
+    QVERIFY(data.store.writeAccounts({home}).isEmpty());
+    int notices = 0;
+    const auto registration = data.store.observeAccounts([&] { ++notices; });
+    {
+        AddAccountView view(data.store);
+        QSignalSpy dismissed(&view, &AddAccountView::dismissed);
+        fill(&view, work);
+        QTest::mouseClick(button(&view, "cancel"), Qt::LeftButton);
+        QCOMPARE(dismissed.size(), 1);
+    }
+    QCOMPARE(notices, 0);
+    QCOMPARE(describe(data.store.readAccounts()), describe({home}));
+
+    AddAccountView next(data.store);
+    QVERIFY(sameRecords({entered(&next)}, {Account{}}));
+    QVERIFY(!button(&next, "confirm")->isEnabled());
+}
+
+QTEST_MAIN(AddAccountViewTest)
+#include "AddAccountViewTest.moc"

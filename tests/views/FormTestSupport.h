@@ -1,0 +1,64 @@
+#pragma once
+
+#include "AccountListStore.h"
+#include "SecretServiceCredentialStore.h"
+#include "TemporarySettings.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUuid>
+
+// A real store: a preferences file of its own and a credential service label no other test uses.
+struct StoreUnderTest {
+    TemporarySettings settings;
+    QString serviceLabel =
+        QStringLiteral("vessoran-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    SecretServiceCredentialStore credentials{serviceLabel};
+    AccountListStore store{settings.settings(), credentials};
+};
+
+inline QLineEdit* entry(const QWidget* form, const char* name) {
+    return form->findChild<QLineEdit*>(QLatin1String(name));
+}
+
+inline QPushButton* button(const QWidget* form, const char* name) {
+    return form->findChild<QPushButton*>(QLatin1String(name));
+}
+
+// Replaces the entry's text the way a user would: select all, then type (or erase).
+inline void typeInto(QLineEdit* target, const QString& text) {
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Backspace);
+    // keyClicks refuses characters beyond Latin-1, such as a combining mark.
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(character),
+                            Qt::NoModifier);
+}
+
+inline void fill(const QWidget* form, const Account& account) {
+    typeInto(entry(form, "customName"), account.customName);
+    typeInto(entry(form, "account"), account.account);
+    typeInto(entry(form, "password"), account.password);
+}
+
+inline Account entered(const QWidget* form) {
+    return {entry(form, "customName")->text(), entry(form, "account")->text(),
+            entry(form, "password")->text()};
+}
+
+inline bool sameRecords(const QList<Account>& left, const QList<Account>& right) {
+    return std::equal(left.cbegin(), left.cend(), right.cbegin(), right.cend(),
+                      [](const Account& a, const Account& b) {
+                          return a.customName == b.customName && a.account == b.account &&
+                                 a.password == b.password;
+                      });
+}
+
+// Names and IDs only, safe to print when a comparison fails.
+inline QStringList describe(const QList<Account>& accounts) {
+    QStringList lines;
+    for (const Account& account : accounts)
+        lines << account.customName + QLatin1Char('|') + account.account;
+    return lines;
+}

@@ -1,0 +1,151 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AccountForm</name>
+    <message>
+        <source>&amp;Custom Name</source>
+        <translation>&amp;Eigener Name</translation>
+    </message>
+    <message>
+        <source>Please enter a custom name</source>
+        <translation>Bitte einen eigenen Namen eingeben</translation>
+    </message>
+    <message>
+        <source>&amp;Account</source>
+        <translation>&amp;Account</translation>
+    </message>
+    <message>
+        <source>Please enter Apple ID account</source>
+        <translation>Bitte den Apple-ID-Account eingeben</translation>
+    </message>
+    <message>
+        <source>&amp;Password</source>
+        <translation>&amp;Passwort</translation>
+    </message>
+    <message>
+        <source>Please enter Apple ID password</source>
+        <translation>Bitte das Apple-ID-Passwort eingeben</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Duplicate Account</source>
+        <translation>Doppelter Account</translation>
+    </message>
+    <message>
+        <source>You have already added this account, please try add another account or edit this one</source>
+        <translation>Diesen Account haben Sie bereits hinzugefügt. Bitte fügen Sie einen anderen Account hinzu oder bearbeiten Sie diesen.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Could Not Save</source>
+        <translation>Speichern nicht möglich</translation>
+    </message>
+    <message>
+        <source>The account could not be saved. Your entries are kept, so you can try again.</source>
+        <translation>Der Account konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten, damit Sie es erneut versuchen können.</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListStore</name>
+    <message>
+        <source>The saved account list could not be read, so Vessoran starts with an empty list. A copy of the saved list is kept in %1.</source>
+        <translation>Die gespeicherte Account-Liste konnte nicht gelesen werden, daher beginnt Vessoran mit einer leeren Liste. Eine Kopie der gespeicherten Liste liegt in %1.</translation>
+    </message>
+    <message>
+        <source>The saved account list could not be read, so Vessoran starts with an empty list. The saved list is still in %1, under “accounts”.</source>
+        <translation>Die gespeicherte Account-Liste konnte nicht gelesen werden, daher beginnt Vessoran mit einer leeren Liste. Die gespeicherte Liste steht weiterhin in %1 unter „accounts“.</translation>
+    </message>
+    <message>
+        <source>The password for “%1” could not be saved: %2.</source>
+        <translation>Das Passwort für „%1“ konnte nicht gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>The saved account list could not be read, and a copy of it could not be kept in %1, so it was left in place.</source>
+        <translation>Die gespeicherte Account-Liste konnte nicht gelesen werden, und in %1 konnte keine Kopie angelegt werden. Sie wurde daher unverändert gelassen.</translation>
+    </message>
+</context>
+<context>
+    <name>AddAccountView</name>
+    <message>
+        <source>Add</source>
+        <translation>Hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>EditAccountView</name>
+    <message>
+        <source>Save</source>
+        <translation>Sichern</translation>
+    </message>
+</context>
+<context>
+    <name>KeychainCredentialStore</name>
+    <message>
+        <source>the keychain refused: %1</source>
+        <translation>der Schlüsselbund hat abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>the keychain is locked</source>
+        <translation>der Schlüsselbund ist gesperrt</translation>
+    </message>
+</context>
+<context>
+    <name>PreferenceKey</name>
+    <message>
+        <source>The preferences file %1 could not be written.</source>
+        <translation>Die Einstellungsdatei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>The preferences file %1 could not be saved to disk.</source>
+        <translation>Die Einstellungsdatei %1 konnte nicht auf die Festplatte geschrieben werden.</translation>
+    </message>
+</context>
+<context>
+    <name>SecretServiceCredentialStore</name>
+    <message>
+        <source>the system keyring (Secret Service) cannot be reached: %1</source>
+        <translation>der Schlüsselbund des Systems (Secret Service) ist nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>the system keyring refused: %1</source>
+        <translation>der Schlüsselbund des Systems hat abgelehnt: %1</translation>
+    </message>
+    <message>
+        <source>the system keyring is locked</source>
+        <translation>der Schlüsselbund des Systems ist gesperrt</translation>
+    </message>
+</context>
+<context>
+    <name>SignInProgress</name>
+    <message>
+        <source>Signing In</source>
+        <translation>Anmeldung</translation>
+    </message>
+    <message>
+        <source>Signing in to the App Store…</source>
+        <translation>Anmeldung im App Store …</translation>
+    </message>
+</context>
+<context>
+    <name>Vessoran</name>
+    <message>
+        <source>Sorry, some errors occured. :(</source>
+        <translation>Leider ist ein Fehler aufgetreten. :(</translation>
+    </message>
+    <message>
+        <source>Please try again.</source>
+        <translation>Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>
