@@ -15,6 +15,8 @@ AccountListView::AccountListView(QWidget* parent)
     setVerticalScrollMode(ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    // The list sets the range at several points of its layout: add the space after each.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &AccountListView::addBottomSpace);
 }
 
 std::pair<int, int> AccountListView::rowsInView() {
@@ -27,7 +29,13 @@ std::pair<int, int> AccountListView::rowsInView() {
 
 void AccountListView::setBottomSpace(int bottomSpace) {
     bottomSpace_ = bottomSpace;
-    updateGeometries();
+    addBottomSpace();
+}
+
+void AccountListView::addBottomSpace() {
+    const int overflow = contentsSize().height() + bottomSpace_ - viewport()->height();
+    if (overflow > verticalScrollBar()->maximum())
+        verticalScrollBar()->setMaximum(overflow);
 }
 
 void AccountListView::startDrag(Qt::DropActions supportedActions) {
@@ -94,8 +102,6 @@ void AccountListView::scrollContentsBy(int dx, int dy) {
 
 void AccountListView::updateGeometries() {
     QListView::updateGeometries();
-    const int overflow = contentsSize().height() + bottomSpace_ - viewport()->height();
-    if (overflow > verticalScrollBar()->maximum())
-        verticalScrollBar()->setRange(0, overflow);
+    addBottomSpace();
     emit rowsInViewChanged();
 }

@@ -29,5 +29,7 @@ protected:
     void updateGeometries() override;
 
 private:
+    void addBottomSpace();
+
     int bottomSpace_ = 0;
 };
