@@ -53,12 +53,13 @@ AccountListCell::AccountListCell(AccountListStore& store, Vessoran& runner, Acco
     delete_->setToolTip(tr("Delete account"));
     delete_->setAccessibleName(tr("Delete account"));
     // Labels may shrink with a narrow window; the buttons on the right keep their room.
-    customName_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    accountId_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    customName_->setMinimumWidth(1);
+    accountId_->setMinimumWidth(1);
 
     auto* secondLine = new QHBoxLayout;
-    secondLine->addWidget(accountId_, 1);
+    secondLine->addWidget(accountId_);
     secondLine->addWidget(password_);
+    secondLine->addStretch();
     auto* left = new QVBoxLayout;
     left->addWidget(customName_);
     left->addLayout(secondLine);

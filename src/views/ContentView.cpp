@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
@@ -68,6 +69,11 @@ ContentView::ContentView(AccountListStore& store, Vessoran& runner, QWidget* par
     list_->setBottomSpace(footer->sizeHint().height());
 
     connect(list_, &AccountListView::rowsInViewChanged, this, &ContentView::updateRowWidgets);
+    // The footer stays clear of the scroll bar.
+    connect(list_, &AccountListView::rowsInViewChanged, footer, [this, footer] {
+        const QScrollBar* bar = list_->verticalScrollBar();
+        footer->layout()->setContentsMargins(6, 6, 6 + (bar->isVisible() ? bar->width() : 0), 6);
+    });
     connect(list_, &AccountListView::moveRequested, this, &ContentView::moveRows);
 }
 
