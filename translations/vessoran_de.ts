@@ -53,6 +53,48 @@
     </message>
 </context>
 <context>
+    <name>AccountListCell</name>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Delete account</source>
+        <translation>Account löschen</translation>
+    </message>
+    <message>
+        <source>*</source>
+        <translation>*</translation>
+    </message>
+    <message>
+        <source>Hide password</source>
+        <translation>Passwort verbergen</translation>
+    </message>
+    <message>
+        <source>Show password</source>
+        <translation>Passwort zeigen</translation>
+    </message>
+    <message>
+        <source>The account could not be deleted.</source>
+        <translation>Der Account konnte nicht gelöscht werden.</translation>
+    </message>
+</context>
+<context>
+    <name>AccountListModel</name>
+    <message>
+        <source>Add account</source>
+        <translation>Account hinzufügen</translation>
+    </message>
+    <message>
+        <source>Please add an account</source>
+        <translation>Bitte einen Account hinzufügen</translation>
+    </message>
+</context>
+<context>
     <name>AccountListStore</name>
     <message>
         <source>The saved account list could not be read, so Vessoran starts with an empty list. A copy of the saved list is kept in %1.</source>
@@ -76,6 +118,56 @@
     <message>
         <source>Add</source>
         <translation>Hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>AppDelegate</name>
+    <message>
+        <source>Vessoran</source>
+        <translation>Vessoran</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>The saved accounts could not be read</source>
+        <translation>Die gespeicherten Accounts konnten nicht gelesen werden</translation>
+    </message>
+</context>
+<context>
+    <name>ContentView</name>
+    <message>
+        <source>Made with</source>
+        <translation>Gemacht mit</translation>
+    </message>
+    <message>
+        <source>by</source>
+        <translation>von</translation>
+    </message>
+    <message>
+        <source>Dorvath</source>
+        <translation>Dorvath</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>v%1(%2)</source>
+        <translation>v%1(%2)</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Account hinzufügen</translation>
+    </message>
+    <message>
+        <source>The new order of the accounts could not be saved.</source>
+        <translation>Die neue Reihenfolge der Accounts konnte nicht gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Please add an account</source>
+        <translation>Bitte einen Account hinzufügen</translation>
     </message>
 </context>
 <context>

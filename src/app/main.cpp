@@ -1,17 +1,25 @@
+#include "AppDelegate.h"
 #include "BuildInfo.h"
+#include "SingleInstance.h"
 
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QString::fromLatin1(BuildInfo::organization));
-    QApplication::setApplicationName(QString::fromLatin1(BuildInfo::application));
-    QApplication::setApplicationVersion(QString::fromLatin1(BuildInfo::version));
+    QApplication::setOrganizationName(QString::fromUtf8(BuildInfo::organization));
+    QApplication::setApplicationName(QString::fromUtf8(BuildInfo::application));
+    QApplication::setApplicationVersion(QString::fromUtf8(BuildInfo::version));
 
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Vessoran"));
-    window.resize(480, 300);
-    window.show();
-    return application.exec();
+    SingleInstance instance(QString::fromUtf8(BuildInfo::application));
+    if (!instance.listen())
+        return 0;
+
+    AppDelegate delegate;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
+                     &AppDelegate::bringWindowForward);
+    // The window is built once the event loop runs, as for a launched application.
+    QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
+                              Qt::QueuedConnection);
+    application.exec();
+    return 0;
 }

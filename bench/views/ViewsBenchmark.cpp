@@ -1,0 +1,322 @@
+// Launch time, time per action and peak memory of the main window with 100, 1,000 and 10,000
+// stored accounts, beside a bare window of the same size. Each launch runs in a child process
+// of its own, so that its time and peak memory are its own.
+//
+//   ViewsBenchmark                 all cases on the in-memory credential store
+//   ViewsBenchmark --keyring       also the launch with 100 accounts on the Secret Service
+//                                  (run it under dbus-run-session -- scripts/with-keyring)
+
+#include "AccountListCell.h"
+#include "AccountListStore.h"
+#include "AppDelegate.h"
+#include "ContentView.h"
+#include "CredentialStore.h"
+#include "MemoryCredentialStore.h"
+#include "PlainButton.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <QUuid>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString organization = QStringLiteral("Dorvath");
+const QString application = QStringLiteral("Vessoran");
+
+QList<Account> sampleAccounts(int count) {
+    QList<Account> accounts;
+    for (int i = 0; i < count; ++i)
+        accounts.append({QStringLiteral("Account %1").arg(i),
+                         QStringLiteral("user%1@example.com").arg(i),
+                         QStringLiteral("pw-%1-x").arg(i)});
+    return accounts;
+}
+
+// Peak resident memory of this process, in MiB.
+double peakMemory() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+double median(QList<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// Calls done() once the window has painted for the first time. The window itself may get no
+// paint event when its children cover it, so watch them all.
+class FirstPaint : public QObject {
+public:
+    explicit FirstPaint(std::function<void()> done)
+        : done_(std::move(done)) {
+        qApp->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && done_) {
+            QTimer::singleShot(0, std::move(done_));
+            done_ = nullptr;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> done_;
+};
+
+// Child: show a bare 480x300 window, report once it has painted.
+int runBare(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(480, 300);
+    FirstPaint painted([] {
+        std::printf("painted %.1f\n", peakMemory());
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
+    window.show();
+    return app.exec();
+}
+
+struct Timing {
+    QList<double> total;
+    // The part after the click's own work (for most actions the store's write): the list
+    // reading the new list and redrawing.
+    QList<double> redraw;
+};
+
+// The time from a click (or drop) to the end of the list's redraw: the write is synchronous;
+// the redraw runs from the event queue, then the window paints.
+void timeAction(Timing& timing, QWidget* window, const std::function<void()>& action) {
+    QElapsedTimer timer;
+    timer.start();
+    action();
+    const qint64 acted = timer.nsecsElapsed();
+    QCoreApplication::sendPostedEvents();
+    window->repaint();
+    timing.total.append(timer.nsecsElapsed() / 1e6);
+    timing.redraw.append((timer.nsecsElapsed() - acted) / 1e6);
+}
+
+QList<AccountListCell*> cellsInOrder(QWidget* window) {
+    QList<AccountListCell*> cells = window->findChildren<AccountListCell*>();
+    std::sort(cells.begin(), cells.end(),
+              [](auto* a, auto* b) { return a->position() < b->position(); });
+    return cells;
+}
+
+void measureActions(QWidget* window, int rounds, int count) {
+    auto* content = window->findChild<ContentView*>();
+    Timing add, remove, move, reveal;
+    for (int round = 0; round < rounds; ++round) {
+        // Add through the sheet: fill it in, then time the click on "Add".
+        QAbstractButton* addButton = nullptr;
+        for (auto* button : window->findChildren<PlainButton*>()) {
+            if (button->accessibleName() == QLatin1String("Add account"))
+                addButton = button;
+        }
+        addButton->click();
+        QWidget* sheet = QApplication::activeModalWidget();
+        sheet->findChild<QLineEdit*>(QStringLiteral("customName"))->setText(QStringLiteral("New"));
+        sheet->findChild<QLineEdit*>(QStringLiteral("account"))
+            ->setText(QStringLiteral("new%1@example.com").arg(round));
+        sheet->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("pw"));
+        auto* confirm = sheet->findChild<QAbstractButton*>(QStringLiteral("confirm"));
+        timeAction(add, window, [&] { confirm->click(); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Delete the first row, which is in view.
+        AccountListCell* first = cellsInOrder(window).first();
+        auto* trash = first->focusOrder().last();
+        timeAction(remove, window, [&] { QTest::mouseClick(trash, Qt::LeftButton); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // A drop of the first row below the last one, as the list makes it.
+        timeAction(move, window, [&] { content->moveAccount({0}, count); });
+
+        AccountListCell* cell = cellsInOrder(window).first();
+        timeAction(reveal, window,
+                   [&] { QTest::mouseClick(cell->focusOrder().first(), Qt::LeftButton); });
+    }
+    std::printf("actions %.1f %.1f %.1f %.1f | redraw %.1f %.1f %.1f %.1f\n", median(add.total),
+                median(remove.total), median(move.total), median(reveal.total), median(add.redraw),
+                median(remove.redraw), median(move.redraw), median(reveal.redraw));
+}
+
+// Child: launch the application on the accounts the parent stored, report the first paint;
+// with "actions", then time the actions.
+int runApplication(int argc, char** argv, const QString& credentials, bool actions) {
+    QApplication app(argc, argv);
+    std::unique_ptr<CredentialStore> store;
+    if (credentials == QLatin1String("memory")) {
+        auto memory = std::make_unique<MemoryCredentialStore>();
+        // The passwords are already in the credential store when the application starts.
+        const QList<Account> accounts =
+            sampleAccounts(qEnvironmentVariableIntValue("BENCH_ACCOUNTS"));
+        for (const Account& account : accounts)
+            memory->items.insert(account.account, account.password);
+        store = std::move(memory);
+    } else {
+        store = CredentialStore::createForPlatform(credentials);
+    }
+    AppDelegate delegate(std::move(store));
+    FirstPaint painted([&] {
+        std::printf("painted %.1f\n", peakMemory());
+        std::fflush(stdout);
+        if (actions)
+            measureActions(delegate.window(), 21, qEnvironmentVariableIntValue("BENCH_ACCOUNTS"));
+        QCoreApplication::quit();
+    });
+    QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
+                              Qt::QueuedConnection);
+    return app.exec();
+}
+
+struct Launch {
+    double milliseconds = 0;
+    double peakMiB = 0;
+    QString actions;
+};
+
+Launch launchChild(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    QElapsedTimer timer;
+    timer.start();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    Launch launch;
+    while (child.waitForReadyRead(60000) || child.canReadLine()) {
+        while (child.canReadLine()) {
+            const QString line = QString::fromUtf8(child.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("painted "))) {
+                launch.milliseconds = timer.nsecsElapsed() / 1e6;
+                launch.peakMiB = line.mid(8).toDouble();
+            } else if (line.startsWith(QLatin1String("actions "))) {
+                launch.actions = line.mid(8);
+            }
+        }
+        if (child.state() == QProcess::NotRunning)
+            break;
+    }
+    child.waitForFinished(60000);
+    return launch;
+}
+
+// Stores the accounts in a fresh preferences folder, as a previous run would have left them.
+void storeAccounts(const QString& configFolder, int count, CredentialStore& credentials) {
+    QSettings settings(configFolder + QStringLiteral("/Dorvath/Vessoran.conf"),
+                       QSettings::IniFormat);
+    AccountListStore store(settings, credentials);
+    if (const QString error = store.writeAccounts(sampleAccounts(count)); !error.isEmpty())
+        qFatal("The accounts could not be stored: %s", qPrintable(error));
+}
+
+int runParent(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const bool keyring = app.arguments().contains(QLatin1String("--keyring"));
+    constexpr int launches = 5;
+    QTextStream out(stdout);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+
+    QList<double> bareTimes, bareMemory;
+    for (int i = 0; i < launches; ++i) {
+        const Launch launch = launchChild({QStringLiteral("bare")}, environment);
+        bareTimes.append(launch.milliseconds);
+        bareMemory.append(launch.peakMiB);
+    }
+    const double bareTime = median(bareTimes);
+    const double bareMiB = median(bareMemory);
+    out << QStringLiteral("platform %1\n")
+               .arg(environment.value(QStringLiteral("QT_QPA_PLATFORM")));
+    out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
+               .arg(QStringLiteral("case"), -22)
+               .arg(QStringLiteral("launch ms"), 10)
+               .arg(QStringLiteral("x bare"), 7)
+               .arg(QStringLiteral("peak MiB"), 9)
+               .arg(QStringLiteral("x bare"), 7)
+               .arg(QStringLiteral("median ms: add delete move reveal | of which redraw"));
+    out << QStringLiteral("%1 %2 %3 %4 %5\n")
+               .arg(QStringLiteral("bare window"), -22)
+               .arg(bareTime, 10, 'f', 1)
+               .arg(1.0, 7, 'f', 2)
+               .arg(bareMiB, 9, 'f', 1)
+               .arg(1.0, 7, 'f', 2);
+    out.flush();
+
+    auto runCase = [&](const QString& name, int count, const QString& credentials,
+                       CredentialStore& seedStore) {
+        QTemporaryDir config;
+        storeAccounts(config.path(), count, seedStore);
+        QProcessEnvironment caseEnvironment = environment;
+        caseEnvironment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        caseEnvironment.insert(QStringLiteral("BENCH_ACCOUNTS"), QString::number(count));
+        QList<double> times, memory;
+        for (int i = 0; i < launches; ++i) {
+            const Launch launch =
+                launchChild({QStringLiteral("app"), credentials}, caseEnvironment);
+            times.append(launch.milliseconds);
+            memory.append(launch.peakMiB);
+        }
+        QString actions;
+        if (credentials == QLatin1String("memory")) {
+            // Each action changes the stored list: start again from the same accounts.
+            storeAccounts(config.path(), count, seedStore);
+            actions = launchChild({QStringLiteral("app"), credentials, QStringLiteral("actions")},
+                                  caseEnvironment)
+                          .actions;
+        }
+        out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
+                   .arg(name, -22)
+                   .arg(median(times), 10, 'f', 1)
+                   .arg(median(times) / bareTime, 7, 'f', 2)
+                   .arg(median(memory), 9, 'f', 1)
+                   .arg(median(memory) / bareMiB, 7, 'f', 2)
+                   .arg(actions);
+        out.flush();
+    };
+
+    for (int count : {100, 1000, 10000}) {
+        MemoryCredentialStore seed;
+        runCase(QStringLiteral("%1 accounts").arg(count), count, QStringLiteral("memory"), seed);
+    }
+    if (keyring) {
+        const QString label = QStringLiteral("VessoranBenchmark-") +
+                              QUuid::createUuid().toString(QUuid::WithoutBraces);
+        std::unique_ptr<CredentialStore> secrets = CredentialStore::createForPlatform(label);
+        // The keyring is a throwaway one (scripts/with-keyring): its items go with it.
+        runCase(QStringLiteral("100 accounts, keyring"), 100, label, *secrets);
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "bare") == 0)
+        return runBare(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "app") == 0)
+        return runApplication(argc, argv, QString::fromLocal8Bit(argv[2]),
+                              argc > 3 && qstrcmp(argv[3], "actions") == 0);
+    return runParent(argc, argv);
+}

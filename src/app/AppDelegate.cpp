@@ -1,0 +1,95 @@
+#include "AppDelegate.h"
+
+#include "BuildInfo.h"
+#include "ContentView.h"
+#include "Vessoran.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace {
+const QString frameKey = QStringLiteral("Main Window");
+} // namespace
+
+AppDelegate::AppDelegate()
+    : AppDelegate(CredentialStore::createForPlatform(QString::fromUtf8(BuildInfo::application))) {}
+
+AppDelegate::AppDelegate(std::unique_ptr<CredentialStore> credentials)
+    : settings_(QString::fromUtf8(BuildInfo::organization),
+                QString::fromUtf8(BuildInfo::application))
+    , credentials_(std::move(credentials))
+    , store_(settings_, *credentials_) {
+    saveFrameTimer_.setSingleShot(true);
+    saveFrameTimer_.setInterval(500);
+    connect(&saveFrameTimer_, &QTimer::timeout, this, &AppDelegate::saveFrame);
+}
+
+AppDelegate::~AppDelegate() {
+    if (saveFrameTimer_.isActive())
+        saveFrame();
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    auto* content = new ContentView(store_, Vessoran::shared());
+    window_ = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    window_->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(480, 300),
+                                             window_->screen()->availableGeometry()));
+    window_->setWindowTitle(tr("Vessoran"));
+    window_->restoreGeometry(settings_.value(frameKey).toByteArray());
+
+    auto* quit = new QAction(tr("Quit"), window_.get());
+    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    connect(quit, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    window_->addAction(quit);
+
+#ifdef Q_OS_MACOS
+    // As Mac applications do: closing the window only hides it, and a click on the Dock icon
+    // shows it again. Elsewhere nothing could show it again, so closing it quits.
+    QApplication::setQuitOnLastWindowClosed(false);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && window_->isHidden())
+                    bringWindowForward();
+            });
+#endif
+
+    window_->installEventFilter(this);
+    bringWindowForward();
+
+    // Once the window is up: the list view has read the stored list by now.
+    QTimer::singleShot(0, this, [this] {
+        if (const QString notice = store_.takeUnreadableListNotice(); !notice.isEmpty())
+            QMessageBox::warning(window_.get(), tr("The saved accounts could not be read"), notice);
+    });
+}
+
+void AppDelegate::bringWindowForward() {
+    if (!window_)
+        return;
+    window_->setWindowState(window_->windowState() & ~Qt::WindowMinimized);
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_.get() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        saveFrameTimer_.start();
+    return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::saveFrame() {
+    saveFrameTimer_.stop();
+    settings_.setValue(frameKey, window_->saveGeometry());
+    settings_.sync();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "AccountListStore.h"
+#include "CredentialStore.h"
+
+#include <QObject>
+#include <QSettings>
+#include <QTimer>
+#include <memory>
+
+class QWidget;
+
+// Builds the one main window around the account list once the application has started, and
+// keeps what the window needs for the life of the process.
+class AppDelegate : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY(AppDelegate)
+public:
+    // With the system's own credential store.
+    AppDelegate();
+    explicit AppDelegate(std::unique_ptr<CredentialStore> credentials);
+    ~AppDelegate() override;
+
+    void applicationDidFinishLaunching();
+    // Shows the window, also after it was closed, and brings it to the front.
+    void bringWindowForward();
+    QWidget* window() const { return window_.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void saveFrame();
+
+    QSettings settings_;
+    std::unique_ptr<CredentialStore> credentials_;
+    AccountListStore store_;
+    std::unique_ptr<QWidget> window_;
+    // Moving or resizing sends a stream of events: save the frame once it settles.
+    QTimer saveFrameTimer_;
+};

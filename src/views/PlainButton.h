@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// A button drawn as its label alone, with no bezel: text and icon take the widget's foreground
+// role, so a caller picks the colour with setForegroundRole(). A focus frame shows keyboard focus.
+class PlainButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PlainButton(QWidget* parent = nullptr);
+
+    // Where the label sits when the button is wider than its label.
+    void setAlignment(Qt::Alignment alignment);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QSize labelSize() const;
+
+    Qt::Alignment alignment_ = Qt::AlignCenter;
+};

@@ -1,0 +1,185 @@
+#include "AccountListCell.h"
+#include "AccountListStore.h"
+#include "CredentialStore.h"
+#include "ModalAnswerer.h"
+#include "ScriptingService.h"
+#include "SignInScript.h"
+#include "TemporarySettings.h"
+#include "Vessoran.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+// The platform's scripting service cannot run here: this one records the scripts it gets.
+class RecordingScriptingService : public ScriptingService {
+public:
+    explicit RecordingScriptingService(QStringList& scripts)
+        : scripts_(scripts) {}
+    QString run(const QString& script) override {
+        scripts_.append(script);
+        return {};
+    }
+
+private:
+    QStringList& scripts_;
+};
+
+struct Fixture {
+    Fixture()
+        : credentials(CredentialStore::createForPlatform(
+              QStringLiteral("VessoranTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces)))
+        , store(settings.settings(), *credentials)
+        , runner(std::make_unique<RecordingScriptingService>(scripts)) {}
+
+    void storeAccounts(const QList<Account>& accounts) {
+        if (const QString error = store.writeAccounts(accounts); !error.isEmpty())
+            qFatal("%s", qPrintable(error));
+    }
+
+    AccountListCell& cell(const Account& account, int position = 0) {
+        row = std::make_unique<AccountListCell>(store, runner, account, position);
+        row->show();
+        return *row;
+    }
+
+    QAbstractButton* button(const QString& name) {
+        for (QAbstractButton* button : row->findChildren<QAbstractButton*>()) {
+            if (button->text() == name || button->accessibleName() == name)
+                return button;
+        }
+        return nullptr;
+    }
+
+    TemporarySettings settings;
+    std::unique_ptr<CredentialStore> credentials;
+    AccountListStore store;
+    QStringList scripts;
+    Vessoran runner;
+    std::unique_ptr<AccountListCell> row;
+};
+
+QStringList names(const QList<Account>& accounts) {
+    QStringList names;
+    for (const Account& account : accounts)
+        names.append(account.customName);
+    return names;
+}
+
+} // namespace
+
+class AccountListCellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheRecord() {
+        Fixture fixture;
+        fixture.cell(
+            {QStringLiteral("Work"), QStringLiteral("me@work.example"), QStringLiteral("pw")});
+        QStringList texts;
+        for (QLabel* label : fixture.row->findChildren<QLabel*>())
+            texts.append(label->text());
+        QVERIFY(texts.contains(QStringLiteral("Work")));
+        QVERIFY(texts.contains(QStringLiteral("me@work.example")));
+        QVERIFY(fixture.button(QStringLiteral("Edit")));
+        QVERIFY(fixture.button(QStringLiteral("Login")));
+        QAbstractButton* trash = fixture.button(QStringLiteral("Delete account"));
+        QVERIFY(trash);
+        QCOMPARE(trash->toolTip(), QStringLiteral("Delete account"));
+        QCOMPARE(trash->iconSize(), QSize(15, 15));
+    }
+
+    void passwordIsMaskedUntilClicked_data() {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("asterisks");
+        QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("ASCII") << QStringLiteral("hunter2") << 7;
+        QTest::newRow("four characters, one with a combining accent")
+            << QStringLiteral("pa\u0301ss") << 4;
+        QTest::newRow("a flag and an emoji")
+            << QStringLiteral("\U0001F1EB\U0001F1F7\U0001F600") << 2;
+    }
+
+    void passwordIsMaskedUntilClicked() {
+        QFETCH(QString, password);
+        QFETCH(int, asterisks);
+        Fixture fixture;
+        AccountListCell& cell = fixture.cell({QStringLiteral("A"), QStringLiteral("a"), password});
+        QAbstractButton* toggle = fixture.button(QStringLiteral("Show password"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->text(), QString(asterisks, QLatin1Char('*')));
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(cell.showPassword());
+        QVERIFY(toggle->text() == password);
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Hide password"));
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(!cell.showPassword());
+        QCOMPARE(toggle->text(), QString(asterisks, QLatin1Char('*')));
+        QCOMPARE(toggle->accessibleName(), QStringLiteral("Show password"));
+
+        // Reachable from the keyboard too.
+        toggle->setFocus();
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(cell.showPassword());
+    }
+
+    void loginSignsInWithTheRowsRecord() {
+        Fixture fixture;
+        const Account account{QStringLiteral("Home"), QStringLiteral("me@home.example"),
+                              QStringLiteral("pa\"ss\\word")};
+        fixture.cell(account);
+        QTest::mouseClick(fixture.button(QStringLiteral("Login")), Qt::LeftButton);
+        QCOMPARE(fixture.scripts.size(), 1);
+        QVERIFY(fixture.scripts.first() == SignInScript::text(account.account, account.password));
+    }
+
+    void deleteRemovesTheRowsOwnRecord_data() {
+        const QString precomposed = QStringLiteral("caf\u00e9@example.com");
+        const QString decomposed = QStringLiteral("cafe\u0301@example.com");
+        QTest::addColumn<QList<Account>>("stored");
+        QTest::addColumn<Account>("row");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QStringList>("remaining");
+
+        const QList<Account> abc{{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral("1")},
+                                 {QStringLiteral("B"), QStringLiteral("b"), QStringLiteral("2")},
+                                 {QStringLiteral("C"), QStringLiteral("c"), QStringLiteral("3")}};
+        QTest::newRow("middle record") << abc << abc[1] << 1 << QStringList{"A", "C"};
+        QTest::newRow("stale position: found by ID") << abc << abc[2] << 0 << QStringList{"A", "B"};
+        QTest::newRow("decomposed ID deletes the precomposed record")
+            << QList<Account>{{QStringLiteral("Café"), precomposed, QStringLiteral("1")}}
+            << Account{QStringLiteral("Café"), decomposed, QStringLiteral("1")} << 0
+            << QStringList{};
+        QTest::newRow("ID no longer stored: list written unchanged")
+            << abc << Account{QStringLiteral("X"), QStringLiteral("x"), {}} << 1
+            << QStringList{"A", "B", "C"};
+        QTest::newRow("shared ID: only the row's own record")
+            << QList<Account>{{QStringLiteral("First"), QStringLiteral("s"), QStringLiteral("1")},
+                              {QStringLiteral("Second"), QStringLiteral("s"), QStringLiteral("1")}}
+            << Account{QStringLiteral("Second"), QStringLiteral("s"), QStringLiteral("1")} << 1
+            << QStringList{"First"};
+    }
+
+    void deleteRemovesTheRowsOwnRecord() {
+        QFETCH(QList<Account>, stored);
+        QFETCH(Account, row);
+        QFETCH(int, position);
+        QFETCH(QStringList, remaining);
+        Fixture fixture;
+        fixture.storeAccounts(stored);
+        fixture.cell(row, position);
+        int writes = 0;
+        const auto registration = fixture.store.observeAccounts([&] { ++writes; });
+        QTest::mouseClick(fixture.button(QStringLiteral("Delete account")), Qt::LeftButton);
+        QCOMPARE(writes, 1);
+        QCOMPARE(names(fixture.store.readAccounts()), remaining);
+    }
+};
+
+QTEST_MAIN(AccountListCellTest)
+#include "AccountListCellTest.moc"

@@ -1,0 +1,315 @@
+#include "ContentView.h"
+#include "AccountListCell.h"
+#include "AccountListStore.h"
+#include "BuildInfo.h"
+#include "CredentialStore.h"
+#include "ModalAnswerer.h"
+#include "PlainButton.h"
+#include "ScriptingService.h"
+#include "TemporarySettings.h"
+#include "Vessoran.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTest>
+#include <QUuid>
+
+namespace {
+
+class SilentScriptingService : public ScriptingService {
+public:
+    QString run(const QString&) override { return {}; }
+};
+
+// "abc" is three records with the IDs a, b and c.
+QList<Account> accounts(const QString& ids) {
+    QList<Account> list;
+    for (QChar id : ids)
+        list.append({QStringLiteral("Name ") + id, QString(id), QStringLiteral("secret ") + id});
+    return list;
+}
+
+QString ids(const QList<Account>& accounts) {
+    QString ids;
+    for (const Account& account : accounts)
+        ids += account.account;
+    return ids;
+}
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    explicit UrlRecorder(QList<QUrl>& opened)
+        : opened_(opened) {}
+public slots:
+    void open(const QUrl& url) { opened_.append(url); }
+
+private:
+    QList<QUrl>& opened_;
+};
+
+// The real store on a temporary preferences file and a keyring service of the test's own.
+struct Fixture {
+    Fixture()
+        : serviceLabel(QStringLiteral("VessoranTest-") +
+                       QUuid::createUuid().toString(QUuid::WithoutBraces))
+        , credentials(CredentialStore::createForPlatform(serviceLabel))
+        , store(settings.settings(), *credentials)
+        , runner(std::make_unique<SilentScriptingService>()) {}
+
+    // The window as the user sees it, on the given stored list.
+    ContentView& show(const QList<Account>& stored) {
+        if (const QString error = store.writeAccounts(stored); !error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        view = std::make_unique<ContentView>(store, runner);
+        view->resize(480, 300);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            qFatal("The window did not show");
+        return *view;
+    }
+
+    // The row widgets in the order the list shows them.
+    QList<AccountListCell*> rows() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QList<AccountListCell*> cells = view->findChildren<AccountListCell*>();
+        std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+        return cells;
+    }
+
+    QString shownIds() {
+        QString shown;
+        for (AccountListCell* cell : rows())
+            shown += cell->account().account;
+        return shown;
+    }
+
+    QLabel* label(const QString& text) {
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (label->text() == text && label->isVisible())
+                return label;
+        }
+        return nullptr;
+    }
+
+    PlainButton* button(const QString& name) {
+        for (PlainButton* button : view->findChildren<PlainButton*>()) {
+            if ((button->accessibleName() == name || button->text() == name) && button->isVisible())
+                return button;
+        }
+        return nullptr;
+    }
+
+    // Counts writes by the notices they send.
+    int writesDuring(const std::function<void()>& action) {
+        int notices = 0;
+        const auto registration = store.observeAccounts([&] { ++notices; });
+        action();
+        return notices;
+    }
+
+    TemporarySettings settings;
+    const QString serviceLabel;
+    std::unique_ptr<CredentialStore> credentials;
+    AccountListStore store;
+    Vessoran runner;
+    std::unique_ptr<ContentView> view;
+};
+
+} // namespace
+
+class ContentViewTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void emptyListShowsTheMessageAndTheFooter() {
+        Fixture fixture;
+        fixture.show({});
+        QVERIFY(fixture.button(QStringLiteral("Add account")));
+        QLabel* message = fixture.label(QStringLiteral("Please add an account"));
+        QVERIFY(message);
+        QVERIFY(message->font().pointSizeF() > fixture.view->font().pointSizeF());
+        QVERIFY(fixture.rows().isEmpty());
+        for (const QString& text : {QStringLiteral("Made with"), QStringLiteral("by"),
+                                    QStringLiteral("-"), QStringLiteral("v1.0(1)")})
+            QVERIFY2(fixture.label(text), qPrintable(text));
+        QVERIFY(fixture.button(QStringLiteral("Dorvath")));
+    }
+
+    void footerSitsInTheLowerRightCorner() {
+        Fixture fixture;
+        ContentView& view = fixture.show(accounts(QStringLiteral("ab")));
+        QLabel* version = fixture.label(QStringLiteral("v1.0(1)"));
+        const QRect shown(version->mapTo(&view, QPoint()), version->size());
+        QCOMPARE(view.width() - shown.right() - 1, 6);
+        QVERIFY(view.height() - shown.bottom() - 1 >= 6);
+        QVERIFY(view.height() - shown.bottom() - 1 <= 8);
+    }
+
+    void makerLinkOpensTheMakersPage() {
+        Fixture fixture;
+        fixture.show({});
+        QList<QUrl> opened;
+        UrlRecorder recorder(opened);
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+        QTest::mouseClick(fixture.button(QStringLiteral("Dorvath")), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QCOMPARE(opened, QList<QUrl>{QUrl(QString::fromUtf8(BuildInfo::makerUrl))});
+    }
+
+    void rowsFollowTheStoredOrder() {
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("abc")));
+        QCOMPARE(fixture.shownIds(), QStringLiteral("abc"));
+        QVERIFY(!fixture.label(QStringLiteral("Please add an account")));
+        // A change made elsewhere shows at once.
+        QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("cxa"))).isEmpty());
+        QCOMPARE(fixture.shownIds(), QStringLiteral("cxa"));
+        QVERIFY(fixture.store.writeAccounts({}).isEmpty());
+        QVERIFY(fixture.rows().isEmpty());
+        QVERIFY(fixture.label(QStringLiteral("Please add an account")));
+    }
+
+    void addingThroughTheSheetPutsTheNewRowLast() {
+        Fixture fixture;
+        fixture.show({});
+        QTest::mouseClick(fixture.button(QStringLiteral("Add account")), Qt::LeftButton);
+        QWidget* sheet = QApplication::activeModalWidget();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->parentWidget(), fixture.view->window());
+        sheet->findChild<QLineEdit*>(QStringLiteral("customName"))->setText(QStringLiteral("Work"));
+        sheet->findChild<QLineEdit*>(QStringLiteral("account"))->setText(QStringLiteral("w@x.org"));
+        sheet->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("pw"));
+        QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("confirm")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(fixture.shownIds(), QStringLiteral("w@x.org"));
+        QVERIFY(!fixture.label(QStringLiteral("Please add an account")));
+
+        QVERIFY(fixture.store
+                    .writeAccounts(accounts(QStringLiteral("ab")) + fixture.store.readAccounts())
+                    .isEmpty());
+        QTest::mouseClick(fixture.button(QStringLiteral("Add account")), Qt::LeftButton);
+        sheet = QApplication::activeModalWidget();
+        sheet->findChild<QLineEdit*>(QStringLiteral("customName"))->setText(QStringLiteral("Home"));
+        sheet->findChild<QLineEdit*>(QStringLiteral("account"))->setText(QStringLiteral("h"));
+        sheet->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("pw"));
+        QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("confirm")),
+                          Qt::LeftButton);
+        QCOMPARE(fixture.shownIds(), QStringLiteral("abw@x.orgh"));
+    }
+
+    void moveAccount_data() {
+        QTest::addColumn<QList<int>>("indexSet");
+        QTest::addColumn<int>("destination");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("writes");
+
+        QTest::newRow("first to the end") << QList<int>{0} << 3 << "bca" << 1;
+        QTest::newRow("last to the top") << QList<int>{2} << 0 << "cab" << 1;
+        QTest::newRow("just below itself") << QList<int>{1} << 2 << "abc" << 1;
+        QTest::newRow("onto itself") << QList<int>{1} << 1 << "abc" << 0;
+        QTest::newRow("several rows: only the lowest moves") << QList<int>{2, 0} << 3 << "bca" << 1;
+        QTest::newRow("no rows") << QList<int>{} << 0 << "abc" << 0;
+    }
+
+    void moveAccount() {
+        QFETCH(QList<int>, indexSet);
+        QFETCH(int, destination);
+        QFETCH(QString, order);
+        QFETCH(int, writes);
+
+        Fixture fixture;
+        ContentView& view = fixture.show(accounts(QStringLiteral("abc")));
+        QCOMPARE(fixture.writesDuring([&] { view.moveAccount(indexSet, destination); }), writes);
+        QCOMPARE(fixture.shownIds(), order);
+
+        // Read afresh from the preferences and the keyring: no record lost its password.
+        const std::unique_ptr<CredentialStore> keyring =
+            CredentialStore::createForPlatform(fixture.serviceLabel);
+        const QList<Account> stored =
+            AccountListStore(fixture.settings.settings(), *keyring).readAccounts();
+        QCOMPARE(ids(stored), order);
+        for (const Account& account : stored)
+            QVERIFY(account.password == QStringLiteral("secret ") + account.account);
+    }
+
+    void failedWriteShowsAnAlert() {
+        Fixture fixture;
+        ContentView& view = fixture.show(accounts(QStringLiteral("abc")));
+        // A folder where the preferences file belongs: the next save fails, even for root.
+        QVERIFY(QFile::remove(fixture.settings.fileName()));
+        QVERIFY(QDir().mkdir(fixture.settings.fileName()));
+        ModalAnswerer answerer(&view, QStringLiteral("OK"));
+        view.moveAccount({0}, 3);
+        QCOMPARE(answerer.answered(), 1);
+        QCOMPARE(answerer.text(),
+                 QStringLiteral("The new order of the accounts could not be saved."));
+        QVERIFY(!answerer.informativeText().isEmpty());
+        QCOMPARE(fixture.shownIds(), QStringLiteral("abc"));
+    }
+
+    void moveWithTheKeyboard() {
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("abc")));
+        auto* list = fixture.view->findChild<QListView*>();
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(fixture.shownIds(), QStringLiteral("bac"));
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(fixture.shownIds(), QStringLiteral("bca"));
+        QCOMPARE(
+            fixture.writesDuring([&] { QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier); }),
+            0);
+        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(fixture.shownIds(), QStringLiteral("bac"));
+    }
+
+    void revealedPasswordStaysThroughChanges() {
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("abc")));
+        QTest::mouseClick(fixture.rows()[1]->focusOrder().first(), Qt::LeftButton);
+        QVERIFY(fixture.rows()[1]->showPassword());
+        QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("xbac"))).isEmpty());
+        const QList<AccountListCell*> rows = fixture.rows();
+        QCOMPARE(rows[1]->account().account, QStringLiteral("b"));
+        QVERIFY(rows[1]->showPassword());
+        QVERIFY(!rows[0]->showPassword());
+        QVERIFY(!rows[2]->showPassword());
+    }
+
+    void onlyTheRowsInViewAreWidgets() {
+        Fixture fixture;
+        QList<Account> many;
+        for (int i = 0; i < 300; ++i)
+            many.append({QStringLiteral("Name %1").arg(i), QStringLiteral("id%1").arg(i), {}});
+        fixture.show(many);
+        QList<AccountListCell*> rows = fixture.rows();
+        QVERIFY(!rows.isEmpty());
+        QVERIFY(rows.size() < 20);
+        QCOMPARE(rows.first()->account().account, QStringLiteral("id0"));
+
+        auto* list = fixture.view->findChild<QListView*>();
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        rows = fixture.rows();
+        QVERIFY(rows.size() < 20);
+        QCOMPARE(rows.last()->account().account, QStringLiteral("id299"));
+        QCOMPARE(rows.last()->position(), 299);
+        // The last row scrolls clear of the footer drawn over the list.
+        const QWidget* trash = rows.last()->focusOrder().last();
+        const QLabel* version = fixture.label(QStringLiteral("v1.0(1)"));
+        QVERIFY(trash->mapTo(fixture.view.get(), QPoint(0, trash->height())).y() <=
+                version->mapTo(fixture.view.get(), QPoint()).y());
+    }
+};
+
+QTEST_MAIN(ContentViewTest)
+#include "ContentViewTest.moc"
