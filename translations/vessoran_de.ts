@@ -44,10 +44,6 @@
         <translation>OK</translation>
     </message>
     <message>
-        <source>Could Not Save</source>
-        <translation>Speichern nicht möglich</translation>
-    </message>
-    <message>
         <source>The account could not be saved. Your entries are kept, so you can try again.</source>
         <translation>Der Account konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten, damit Sie es erneut versuchen können.</translation>
     </message>
@@ -234,6 +230,17 @@
     <message>
         <source>Please try again.</source>
         <translation>Bitte versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailureAlert</name>
+    <message>
+        <source>Could Not Save</source>
+        <translation>Speichern nicht möglich</translation>
     </message>
     <message>
         <source>OK</source>

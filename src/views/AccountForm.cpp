@@ -1,5 +1,7 @@
 #include "AccountForm.h"
 
+#include "WriteFailureAlert.h"
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,13 +103,9 @@ void AccountForm::showDuplicateAlert() {
 }
 
 void AccountForm::showWriteFailedAlert(const QString& reason) {
-    QMessageBox box(QMessageBox::Warning, tr("Could Not Save"),
-                    tr("The account could not be saved. Your entries are kept, so you can try "
-                       "again."),
-                    QMessageBox::NoButton, this);
-    box.setInformativeText(reason);
-    box.setEscapeButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
-    box.exec();
+    WriteFailureAlert::show(
+        this, tr("The account could not be saved. Your entries are kept, so you can try again."),
+        reason);
 }
 
 void AccountForm::updateConfirmButton() {
