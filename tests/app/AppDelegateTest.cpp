@@ -1,20 +1,19 @@
 #include "AppDelegate.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
+#include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
 
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 #include <QWidget>
 
 namespace {
 
 std::unique_ptr<CredentialStore> testKeyring() {
-    return CredentialStore::createForPlatform(QStringLiteral("VessoranTest-") +
-                                              QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return CredentialStore::createForPlatform(KeyringTestSupport::uniqueServiceLabel());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "AccountListStore.h"
 #include "AddAccountView.h"
 #include "ContentView.h"
+#include "KeyringTestSupport.h"
 #include "ScriptingService.h"
 #include "SecretServiceCredentialStore.h"
 #include "TemporarySettings.h"
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -45,8 +45,7 @@ void TranslationTest::viewsSpeakGerman() {
     QVERIFY(Translation::install(QLocale(QLocale::German, QLocale::Germany)));
 
     TemporarySettings settings;
-    SecretServiceCredentialStore credentials(QStringLiteral("vessoran-test-") +
-                                             QUuid::createUuid().toString(QUuid::WithoutBraces));
+    SecretServiceCredentialStore credentials(KeyringTestSupport::uniqueServiceLabel());
     AccountListStore store(settings.settings(), credentials);
     Vessoran runner(std::make_unique<SilentScriptingService>());
 

@@ -1,6 +1,7 @@
 #include "AccountListCell.h"
 #include "AccountListStore.h"
 #include "CredentialStore.h"
+#include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
 #include "ScriptingService.h"
 #include "SignInScript.h"
@@ -10,7 +11,6 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -30,8 +30,7 @@ private:
 
 struct Fixture {
     Fixture()
-        : credentials(CredentialStore::createForPlatform(
-              QStringLiteral("VessoranTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces)))
+        : credentials(CredentialStore::createForPlatform(KeyringTestSupport::uniqueServiceLabel()))
         , store(settings.settings(), *credentials)
         , runner(std::make_unique<RecordingScriptingService>(scripts)) {}
 

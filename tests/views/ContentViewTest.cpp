@@ -3,6 +3,7 @@
 #include "AccountListStore.h"
 #include "BuildInfo.h"
 #include "CredentialStore.h"
+#include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
 #include "PlainButton.h"
 #include "ScriptingService.h"
@@ -18,7 +19,6 @@
 #include <QListView>
 #include <QScrollBar>
 #include <QTest>
-#include <QUuid>
 
 namespace {
 
@@ -57,8 +57,7 @@ private:
 // The real store on a temporary preferences file and a keyring service of the test's own.
 struct Fixture {
     Fixture()
-        : serviceLabel(QStringLiteral("VessoranTest-") +
-                       QUuid::createUuid().toString(QUuid::WithoutBraces))
+        : serviceLabel(KeyringTestSupport::uniqueServiceLabel())
         , credentials(CredentialStore::createForPlatform(serviceLabel))
         , store(settings.settings(), *credentials)
         , runner(std::make_unique<SilentScriptingService>()) {}

@@ -1,19 +1,18 @@
 #pragma once
 
 #include "AccountListStore.h"
+#include "KeyringTestSupport.h"
 #include "SecretServiceCredentialStore.h"
 #include "TemporarySettings.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QUuid>
 
 // A real store: a preferences file of its own and a credential service label no other test uses.
 struct StoreUnderTest {
     TemporarySettings settings;
-    QString serviceLabel =
-        QStringLiteral("vessoran-test-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString serviceLabel = KeyringTestSupport::uniqueServiceLabel();
     SecretServiceCredentialStore credentials{serviceLabel};
     AccountListStore store{settings.settings(), credentials};
 };
