@@ -20,9 +20,7 @@ AppDelegate::AppDelegate()
     : AppDelegate(CredentialStore::createForPlatform(QString::fromUtf8(BuildInfo::application))) {}
 
 AppDelegate::AppDelegate(std::unique_ptr<CredentialStore> credentials)
-    : settings_(QString::fromUtf8(BuildInfo::organization),
-                QString::fromUtf8(BuildInfo::application))
-    , credentials_(std::move(credentials))
+    : credentials_(std::move(credentials))
     , store_(settings_, *credentials_) {
     saveFrameTimer_.setSingleShot(true);
     saveFrameTimer_.setInterval(500);

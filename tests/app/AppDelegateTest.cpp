@@ -22,6 +22,11 @@ class AppDelegateTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        QCoreApplication::setOrganizationName(QStringLiteral("Dorvath"));
+        QCoreApplication::setApplicationName(QStringLiteral("Vessoran"));
+    }
+
     void init() {
         // The delegate keeps its preferences where the system puts them: here, a fresh folder.
         preferences_ = std::make_unique<QTemporaryDir>();
