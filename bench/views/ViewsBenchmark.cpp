@@ -9,6 +9,7 @@
 #include "AccountListCell.h"
 #include "AccountListStore.h"
 #include "AppDelegate.h"
+#include "ApplicationIdentity.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
 #include "MemoryCredentialStore.h"
@@ -164,6 +165,7 @@ void measureActions(QWidget* window, int rounds, int count) {
 // with "actions", then time the actions.
 int runApplication(int argc, char** argv, const QString& credentials, bool actions) {
     QApplication app(argc, argv);
+    ApplicationIdentity::apply();
     std::unique_ptr<CredentialStore> store;
     if (credentials == QLatin1String("memory")) {
         auto memory = std::make_unique<MemoryCredentialStore>();

@@ -32,7 +32,7 @@ protected:
 private:
     void saveFrame();
 
-    // The application's own preferences: on macOS its domain, elsewhere Dorvath/Vessoran.conf.
+    // The application's own preferences, as named by ApplicationIdentity.
     QSettings settings_;
     std::unique_ptr<CredentialStore> credentials_;
     AccountListStore store_;

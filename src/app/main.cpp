@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "ApplicationIdentity.h"
 #include "BuildInfo.h"
 #include "SingleInstance.h"
 #include "Translation.h"
@@ -9,12 +10,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    QApplication::setOrganizationName(QString::fromUtf8(BuildInfo::organization));
-    QApplication::setApplicationName(QString::fromUtf8(BuildInfo::application));
-    QApplication::setApplicationVersion(QString::fromUtf8(BuildInfo::version));
-    // The macOS preferences domain and the Linux menu entry are both named dev.dorvath.Vessoran.
-    QApplication::setOrganizationDomain(QStringLiteral("dorvath.dev"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("dev.dorvath.Vessoran"));
+    ApplicationIdentity::apply();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dev.dorvath.Vessoran.svg")));
     Translation::install(QLocale());
 

@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "ApplicationIdentity.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
@@ -22,10 +23,7 @@ class AppDelegateTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        QCoreApplication::setOrganizationName(QStringLiteral("Dorvath"));
-        QCoreApplication::setApplicationName(QStringLiteral("Vessoran"));
-    }
+    void initTestCase() { ApplicationIdentity::apply(); }
 
     void init() {
         // The delegate keeps its preferences where the system puts them: here, a fresh folder.
