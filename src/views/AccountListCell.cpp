@@ -138,20 +138,8 @@ void AccountListCell::login() {
 
 void AccountListCell::deleteAccount() {
     QList<Account> accounts = store_.readAccounts();
-    // The row's own record: at the row's position if it is still there, else the first record
-    // that carries its ID.
-    qsizetype own = -1;
-    if (position_ >= 0 && position_ < accounts.size() &&
-        sameAccountId(accounts[position_].account, account_.account)) {
-        own = position_;
-    } else {
-        const auto found = std::find_if(accounts.cbegin(), accounts.cend(), [&](const Account& a) {
-            return sameAccountId(a.account, account_.account);
-        });
-        if (found != accounts.cend())
-            own = found - accounts.cbegin();
-    }
-    if (own >= 0)
+    // The row's own record, where several share its ID.
+    if (const qsizetype own = indexOfAccount(accounts, account_.account, position_); own >= 0)
         accounts.removeAt(own);
     if (const QString error = store_.writeAccounts(accounts); !error.isEmpty())
         WriteFailureAlert::show(this, tr("The account could not be deleted."), error);

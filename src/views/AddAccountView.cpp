@@ -5,7 +5,6 @@
 
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 AddAccountView::AddAccountView(AccountListStore& store, QWidget* parent)
     : QWidget(parent)
@@ -21,9 +20,7 @@ AddAccountView::AddAccountView(AccountListStore& store, QWidget* parent)
 void AddAccountView::addAccount() {
     QList<Account> accounts = store_.readAccounts();
     const Account entered = form_->entries();
-    if (std::any_of(accounts.cbegin(), accounts.cend(), [&](const Account& stored) {
-            return sameAccountId(stored.account, entered.account);
-        })) {
+    if (indexOfAccount(accounts, entered.account) >= 0) {
         form_->showDuplicateAlert();
         return;
     }

@@ -28,7 +28,8 @@ void EditAccountView::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     form_->setEntries(selectedAccount_);
-    index_ = std::max<qsizetype>(findSelected(store_.readAccounts(), position_), 0);
+    index_ = std::max<qsizetype>(
+        indexOfAccount(store_.readAccounts(), selectedAccount_.account, position_), 0);
 }
 
 void EditAccountView::saveAccount() {
@@ -36,15 +37,14 @@ void EditAccountView::saveAccount() {
     const Account entered = form_->entries();
     // Keeping the record's own ID never makes a duplicate, even where other records share it.
     if (!sameAccountId(entered.account, selectedAccount_.account) &&
-        std::any_of(accounts.cbegin(), accounts.cend(), [&](const Account& stored) {
-            return sameAccountId(stored.account, entered.account);
-        })) {
+        indexOfAccount(accounts, entered.account) >= 0) {
         form_->showDuplicateAlert();
         return;
     }
     // One write: removing the record first would drop its password from the credential store
     // until the second write.
-    if (const qsizetype found = findSelected(accounts, index_); found >= 0)
+    if (const qsizetype found = indexOfAccount(accounts, selectedAccount_.account, index_);
+        found >= 0)
         accounts[found] = entered;
     else
         accounts.insert(std::min(index_, accounts.size()), entered);
@@ -53,14 +53,4 @@ void EditAccountView::saveAccount() {
         return;
     }
     emit dismissed();
-}
-
-qsizetype EditAccountView::findSelected(const QList<Account>& accounts, qsizetype preferred) const {
-    if (preferred >= 0 && preferred < accounts.size() &&
-        sameAccountId(accounts[preferred].account, selectedAccount_.account))
-        return preferred;
-    const auto found = std::find_if(accounts.cbegin(), accounts.cend(), [&](const Account& stored) {
-        return sameAccountId(stored.account, selectedAccount_.account);
-    });
-    return found == accounts.cend() ? -1 : found - accounts.cbegin();
 }

@@ -26,9 +26,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Where the edited record stands in the list, or -1 when no record carries its ID.
-    qsizetype findSelected(const QList<Account>& accounts, qsizetype preferred) const;
-
     AccountListStore& store_;
     const Account selectedAccount_;
     const int position_;
