@@ -5,7 +5,6 @@
 
 #include <QVBoxLayout>
 
-
 AddAccountView::AddAccountView(AccountListStore& store, QWidget* parent)
     : QWidget(parent)
     , store_(store)
