@@ -44,7 +44,7 @@ NSMutableDictionary* itemQuery(const QString& service, const QString* account) {
 // Reads never ask the user: a locked keychain, or an item whose access list names another
 // build, is reported as locked instead. The file-based login keychain ignores the query's
 // authentication option, so user interaction is also turned off for the process while a read
-// runs. Both are deprecated, and both are still the documented way for that keychain.
+// runs: deprecated, but still the documented switch for file-based keychains.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdeprecated-declarations"
 class SilentRead {
