@@ -6,7 +6,8 @@
 
 void ApplicationIdentity::apply() {
     QCoreApplication::setOrganizationName(QString::fromUtf8(BuildInfo::organization));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("dorvath.dev"));
+    // Qt makes the macOS preferences domain "com.dorvath.Vessoran" of it, the bundle identifier.
+    QCoreApplication::setOrganizationDomain(QStringLiteral("dorvath.com"));
     QCoreApplication::setApplicationName(QString::fromUtf8(BuildInfo::application));
     QCoreApplication::setApplicationVersion(QString::fromUtf8(BuildInfo::version));
     QGuiApplication::setDesktopFileName(QStringLiteral("dev.dorvath.Vessoran"));

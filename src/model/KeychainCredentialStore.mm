@@ -1,10 +1,18 @@
 #include "KeychainCredentialStore.h"
 
+#include "KeychainStatus.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 
 #import <Foundation/Foundation.h>
 #import <Security/Security.h>
+
+static_assert(KeychainStatus::success == errSecSuccess);
+static_assert(KeychainStatus::param == errSecParam);
+static_assert(KeychainStatus::authFailed == errSecAuthFailed);
+static_assert(KeychainStatus::itemNotFound == errSecItemNotFound);
+static_assert(KeychainStatus::interactionNotAllowed == errSecInteractionNotAllowed);
 
 namespace {
 
@@ -18,6 +26,12 @@ QString lockedReason() {
     return QCoreApplication::translate("KeychainCredentialStore", "the keychain is locked");
 }
 
+QString reason(OSStatus status) {
+    return KeychainStatus::lookupStatus(status) == CredentialStore::Lookup::Status::Locked
+               ? lockedReason()
+               : describe(status);
+}
+
 NSMutableDictionary* itemQuery(const QString& service, const QString* account) {
     NSMutableDictionary* query = [NSMutableDictionary dictionary];
     query[(__bridge id)kSecClass] = (__bridge id)kSecClassGenericPassword;
@@ -27,10 +41,27 @@ NSMutableDictionary* itemQuery(const QString& service, const QString* account) {
     return query;
 }
 
-// Reads never ask the user: a locked keychain is reported instead, as on the other platforms.
-void neverPrompt(NSMutableDictionary* query) {
-    query[(__bridge id)kSecUseAuthenticationUI] = (__bridge id)kSecUseAuthenticationUIFail;
-}
+// Reads never ask the user: a locked keychain, or an item whose access list names another
+// build, is reported as locked instead. The file-based login keychain ignores the query's
+// authentication option, so user interaction is also turned off for the process while a read
+// runs: deprecated, but still the documented switch for file-based keychains.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdeprecated-declarations"
+class SilentRead {
+public:
+    explicit SilentRead(NSMutableDictionary* query) {
+        query[(__bridge id)kSecUseAuthenticationUI] = (__bridge id)kSecUseAuthenticationUIFail;
+        SecKeychainGetUserInteractionAllowed(&wasAllowed_);
+        SecKeychainSetUserInteractionAllowed(false);
+    }
+    ~SilentRead() { SecKeychainSetUserInteractionAllowed(wasAllowed_); }
+    SilentRead(const SilentRead&) = delete;
+    SilentRead& operator=(const SilentRead&) = delete;
+
+private:
+    Boolean wasAllowed_ = true;
+};
+#pragma clang diagnostic pop
 
 QString text(NSData* data) {
     return QString::fromUtf8(QByteArray::fromNSData(data));
@@ -50,20 +81,19 @@ CredentialStore::Lookup KeychainCredentialStore::find(const QString& account) {
         NSMutableDictionary* query = itemQuery(serviceLabel_, &account);
         query[(__bridge id)kSecReturnData] = @YES;
         query[(__bridge id)kSecMatchLimit] = (__bridge id)kSecMatchLimitOne;
-        neverPrompt(query);
         CFTypeRef result = nullptr;
-        const OSStatus status = SecItemCopyMatching((__bridge CFDictionaryRef)query, &result);
-        NSData* data = CFBridgingRelease(result);
-        switch (status) {
-        case errSecSuccess:
-            return {Lookup::Status::Found, text(data), {}};
-        case errSecItemNotFound:
-            return {Lookup::Status::Absent, {}, {}};
-        case errSecInteractionNotAllowed:
-            return {Lookup::Status::Locked, {}, lockedReason()};
-        default:
-            return {Lookup::Status::Unavailable, {}, describe(status)};
+        OSStatus status;
+        {
+            const SilentRead silent(query);
+            status = SecItemCopyMatching((__bridge CFDictionaryRef)query, &result);
         }
+        NSData* data = CFBridgingRelease(result);
+        const Lookup::Status read = KeychainStatus::lookupStatus(status);
+        if (read == Lookup::Status::Found)
+            return {read, text(data), {}};
+        if (read == Lookup::Status::Absent)
+            return {read, {}, {}};
+        return {read, {}, reason(status)};
     }
 }
 
@@ -91,40 +121,31 @@ QString KeychainCredentialStore::remove(const QString& account) {
     }
 }
 
+// The keychain gives no secrets for more than one password item at a time (kSecReturnData
+// with kSecMatchLimitAll), so this takes the account names in one call, then one call per
+// account for its secret: a read of n accounts is n + 1 round trips to the security daemon.
 CredentialStore::Items KeychainCredentialStore::readAll() {
     @autoreleasepool {
         Items items;
         NSMutableDictionary* query = itemQuery(serviceLabel_, nullptr);
         query[(__bridge id)kSecReturnAttributes] = @YES;
-        query[(__bridge id)kSecReturnData] = @YES;
         query[(__bridge id)kSecMatchLimit] = (__bridge id)kSecMatchLimitAll;
-        neverPrompt(query);
         CFTypeRef result = nullptr;
-        OSStatus status = SecItemCopyMatching((__bridge CFDictionaryRef)query, &result);
-        NSArray* found = CFBridgingRelease(result);
-        if (status == errSecParam) {
-            // The file-based keychain gives no secrets for more than one item at a time: take
-            // the accounts in one call, then each secret.
-            [query removeObjectForKey:(__bridge id)kSecReturnData];
+        OSStatus status;
+        {
+            const SilentRead silent(query);
             status = SecItemCopyMatching((__bridge CFDictionaryRef)query, &result);
-            found = CFBridgingRelease(result);
         }
-        if (status == errSecItemNotFound)
+        NSArray* found = CFBridgingRelease(result);
+        const Lookup::Status read = KeychainStatus::lookupStatus(status);
+        if (read == Lookup::Status::Absent)
             return items;
-        if (status == errSecInteractionNotAllowed) {
-            items.error = lockedReason();
-            return items;
-        }
-        if (status != errSecSuccess) {
-            items.error = describe(status);
+        if (read != Lookup::Status::Found) {
+            items.error = reason(status);
             return items;
         }
         for (NSDictionary* attributes in found) {
             const QString account = QString::fromNSString(attributes[(__bridge id)kSecAttrAccount]);
-            if (NSData* data = attributes[(__bridge id)kSecValueData]) {
-                items.secrets.insert(account, text(data));
-                continue;
-            }
             const Lookup lookup = find(account);
             // An item whose secret could not be read must not pass for an absent one.
             if (lookup.status == Lookup::Status::Found)

@@ -4,6 +4,7 @@
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
+#include "TestCredentials.h"
 
 #include <QScreen>
 #include <QSettings>
@@ -14,7 +15,7 @@
 namespace {
 
 std::unique_ptr<CredentialStore> testKeyring() {
-    return CredentialStore::createForPlatform(KeyringTestSupport::uniqueServiceLabel());
+    return TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
 }
 
 } // namespace
@@ -26,9 +27,11 @@ private slots:
     void initTestCase() { ApplicationIdentity::apply(); }
 
     void init() {
-        // The delegate keeps its preferences where the system puts them: here, a fresh folder.
+        // The delegate keeps its preferences in the default format, here INI files in a fresh
+        // folder: macOS's own preferences can't be moved, and must not be the user's.
         preferences_ = std::make_unique<QTemporaryDir>();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, preferences_->path());
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, preferences_->path());
     }
 
     void firstLaunchOpensACentredWindow() {
@@ -55,8 +58,7 @@ private slots:
             delegate.window()->setGeometry(frame);
             QCOMPARE(delegate.window()->geometry(), frame);
         }
-        QVERIFY(QSettings(QStringLiteral("Dorvath"), QStringLiteral("Vessoran"))
-                    .contains(QStringLiteral("Main Window")));
+        QVERIFY(QSettings().contains(QStringLiteral("Main Window")));
         AppDelegate delegate(testKeyring());
         delegate.applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
@@ -64,8 +66,7 @@ private slots:
     }
 
     void unreadableListIsReportedOnceTheWindowIsUp() {
-        QSettings(QStringLiteral("Dorvath"), QStringLiteral("Vessoran"))
-            .setValue(QStringLiteral("accounts"), QStringLiteral("not a list"));
+        QSettings().setValue(QStringLiteral("accounts"), QStringLiteral("not a list"));
         AppDelegate delegate(testKeyring());
         ModalAnswerer answerer(this, QStringLiteral("OK"));
         delegate.applicationDidFinishLaunching();

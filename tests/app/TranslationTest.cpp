@@ -4,8 +4,8 @@
 #include "ContentView.h"
 #include "KeyringTestSupport.h"
 #include "ScriptingService.h"
-#include "SecretServiceCredentialStore.h"
 #include "TemporarySettings.h"
+#include "TestCredentials.h"
 #include "Vessoran.h"
 
 #include <QLabel>
@@ -45,8 +45,9 @@ void TranslationTest::viewsSpeakGerman() {
     QVERIFY(Translation::install(QLocale(QLocale::German, QLocale::Germany)));
 
     TemporarySettings settings;
-    SecretServiceCredentialStore credentials(KeyringTestSupport::uniqueServiceLabel());
-    AccountListStore store(settings.settings(), credentials);
+    const std::unique_ptr<CredentialStore> credentials =
+        TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
+    AccountListStore store(settings.settings(), *credentials);
     Vessoran runner(std::make_unique<SilentScriptingService>());
 
     ContentView list(store, runner);

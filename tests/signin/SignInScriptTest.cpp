@@ -1,5 +1,9 @@
 #include "SignInScript.h"
 
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -71,6 +75,8 @@ private slots:
     void buildsTheWholeScript();
     void typesEachTextCharacterForCharacter_data();
     void typesEachTextCharacterForCharacter();
+    void compilesAsAppleScript_data() { typesEachTextCharacterForCharacter_data(); }
+    void compilesAsAppleScript();
 };
 
 void SignInScriptTest::buildsTheWholeScript() {
@@ -142,6 +148,30 @@ void SignInScriptTest::typesEachTextCharacterForCharacter() {
     QCOMPARE(read.skeleton,
              readScript(SignInScript::text(QStringLiteral("a"), QStringLiteral("b"))).skeleton);
     QVERIFY(SignInScript::text(account, password) == script);
+}
+
+// AppleScript's own compiler reads every row's script, on a Mac; elsewhere there is none.
+void SignInScriptTest::compilesAsAppleScript() {
+    const QString compiler = QStandardPaths::findExecutable(QStringLiteral("osacompile"));
+    if (compiler.isEmpty())
+        QSKIP("osacompile is not on the PATH: it comes with macOS");
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+
+    QTemporaryDir folder;
+    const QString compiled = folder.filePath(QStringLiteral("signin.scpt"));
+    QProcess osacompile;
+    // The script goes in on standard input, so no password stands on a command line; what the
+    // compiler says may quote the script, so nobody reads it.
+    osacompile.setStandardOutputFile(QProcess::nullDevice());
+    osacompile.setStandardErrorFile(QProcess::nullDevice());
+    osacompile.start(compiler, {QStringLiteral("-o"), compiled});
+    osacompile.write(SignInScript::text(account, password).toUtf8());
+    osacompile.closeWriteChannel();
+    QVERIFY(osacompile.waitForFinished(60000));
+    QCOMPARE(osacompile.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(osacompile.exitCode(), 0);
+    QVERIFY(QFileInfo(compiled).size() > 0);
 }
 
 QTEST_GUILESS_MAIN(SignInScriptTest)

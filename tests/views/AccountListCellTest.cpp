@@ -6,6 +6,7 @@
 #include "ScriptingService.h"
 #include "SignInScript.h"
 #include "TemporarySettings.h"
+#include "TestCredentials.h"
 #include "Vessoran.h"
 
 #include <QAbstractButton>
@@ -30,7 +31,7 @@ private:
 
 struct Fixture {
     Fixture()
-        : credentials(CredentialStore::createForPlatform(KeyringTestSupport::uniqueServiceLabel()))
+        : credentials(TestCredentials::open(KeyringTestSupport::uniqueServiceLabel()))
         , store(settings.settings(), *credentials)
         , runner(std::make_unique<RecordingScriptingService>(scripts)) {}
 

@@ -56,8 +56,8 @@ void AddAccountViewTest::appendsLast() {
 
     QCOMPARE(dismissed.size(), 1);
     // A store of its own reads what was written, passwords from the credential service.
-    SecretServiceCredentialStore credentials(data.serviceLabel);
-    AccountListStore fresh(data.settings.settings(), credentials);
+    const std::unique_ptr<CredentialStore> credentials = TestCredentials::open(data.serviceLabel);
+    AccountListStore fresh(data.settings.settings(), *credentials);
     const QList<Account> expected = stored + QList<Account>{added};
     const QList<Account> accounts = fresh.readAccounts();
     QCOMPARE(describe(accounts), describe(expected));

@@ -8,6 +8,7 @@
 #include "PlainButton.h"
 #include "ScriptingService.h"
 #include "TemporarySettings.h"
+#include "TestCredentials.h"
 #include "Vessoran.h"
 
 #include <QApplication>
@@ -58,7 +59,7 @@ private:
 struct Fixture {
     Fixture()
         : serviceLabel(KeyringTestSupport::uniqueServiceLabel())
-        , credentials(CredentialStore::createForPlatform(serviceLabel))
+        , credentials(TestCredentials::open(serviceLabel))
         , store(settings.settings(), *credentials)
         , runner(std::make_unique<SilentScriptingService>()) {}
 
@@ -232,7 +233,7 @@ private slots:
 
         // Read afresh from the preferences and the keyring: no record lost its password.
         const std::unique_ptr<CredentialStore> keyring =
-            CredentialStore::createForPlatform(fixture.serviceLabel);
+            TestCredentials::open(fixture.serviceLabel);
         const QList<Account> stored =
             AccountListStore(fixture.settings.settings(), *keyring).readAccounts();
         QCOMPARE(ids(stored), order);

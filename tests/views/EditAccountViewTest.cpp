@@ -17,8 +17,8 @@ const Account editedLast{QStringLiteral("Edited"), last.account, QStringLiteral(
 
 // A store of its own reads what was written, passwords from the credential service.
 QList<Account> readBack(StoreUnderTest& data) {
-    SecretServiceCredentialStore credentials(data.serviceLabel);
-    return AccountListStore(data.settings.settings(), credentials).readAccounts();
+    const std::unique_ptr<CredentialStore> credentials = TestCredentials::open(data.serviceLabel);
+    return AccountListStore(data.settings.settings(), *credentials).readAccounts();
 }
 
 } // namespace

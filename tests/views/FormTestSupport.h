@@ -2,8 +2,8 @@
 
 #include "AccountListStore.h"
 #include "KeyringTestSupport.h"
-#include "SecretServiceCredentialStore.h"
 #include "TemporarySettings.h"
+#include "TestCredentials.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,8 +13,8 @@
 struct StoreUnderTest {
     TemporarySettings settings;
     QString serviceLabel = KeyringTestSupport::uniqueServiceLabel();
-    SecretServiceCredentialStore credentials{serviceLabel};
-    AccountListStore store{settings.settings(), credentials};
+    std::unique_ptr<CredentialStore> credentials = TestCredentials::open(serviceLabel);
+    AccountListStore store{settings.settings(), *credentials};
 };
 
 inline QLineEdit* entry(const QWidget* form, const char* name) {

@@ -1,0 +1,31 @@
+#include "TestCredentials.h"
+
+#include "MemoryCredentialStore.h"
+
+#include <map>
+
+namespace {
+
+// A handle on the in-memory items of one label, which live for the whole test program.
+class SharedMemoryStore : public CredentialStore {
+public:
+    explicit SharedMemoryStore(MemoryCredentialStore& items)
+        : items_(items) {}
+
+    Lookup find(const QString& account) override { return items_.find(account); }
+    QString store(const QString& account, const QString& secret) override {
+        return items_.store(account, secret);
+    }
+    QString remove(const QString& account) override { return items_.remove(account); }
+    Items readAll() override { return items_.readAll(); }
+
+private:
+    MemoryCredentialStore& items_;
+};
+
+} // namespace
+
+std::unique_ptr<CredentialStore> TestCredentials::open(const QString& serviceLabel) {
+    static std::map<QString, MemoryCredentialStore> labels;
+    return std::make_unique<SharedMemoryStore>(labels[serviceLabel]);
+}
