@@ -19,3 +19,23 @@ install(FILES "${linux_resources}/${VESSORAN_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${linux_resources}/${VESSORAN_APP_ID}.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+
+# The manual page, and the licence and history where Debian looks for them. Debian wants the page
+# and the history compressed with no file name or time inside, so the package is reproducible.
+set(compressed_documents "")
+foreach(document IN ITEMS "${linux_resources}/vessoran.1" "${linux_resources}/debian/changelog")
+    cmake_path(GET document FILENAME name)
+    set(copy "${CMAKE_CURRENT_BINARY_DIR}/documents/${name}")
+    add_custom_command(OUTPUT "${copy}.gz"
+        COMMAND "${CMAKE_COMMAND}" -E copy "${document}" "${copy}"
+        COMMAND gzip -9nf "${copy}"
+        DEPENDS "${document}"
+        VERBATIM)
+    list(APPEND compressed_documents "${copy}.gz")
+endforeach()
+add_custom_target(vessoran_documents ALL DEPENDS ${compressed_documents})
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/documents/vessoran.1.gz"
+        DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/documents/changelog.gz"
+              "${linux_resources}/debian/copyright"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/vessoran")

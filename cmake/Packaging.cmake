@@ -26,7 +26,8 @@ set(CPACK_DEBIAN_FILE_NAME "DEB-DEFAULT")
 # (in libqt6svg6) at run time, where dpkg-shlibdeps can't see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-# The passwords need a running Secret Service; any of these provides one.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | libkf5wallet-bin | keepassxc")
+# The passwords need a running Secret Service; any of the first three provides one. Qt's own
+# texts (context menus, standard buttons) come translated from qt6-translations-l10n.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring | libkf5wallet-bin | keepassxc, qt6-translations-l10n")
 
 include(CPack)

@@ -1,15 +1,22 @@
 #include "Translation.h"
 
 #include <QCoreApplication>
-#include <QLocale>
-#include <QTranslator>
+#include <QLibraryInfo>
 
-bool Translation::install(const QLocale& locale) {
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(locale, QStringLiteral("vessoran"), QStringLiteral("_"),
-                         QStringLiteral(":/i18n")) &&
-        QCoreApplication::installTranslator(translator))
-        return true;
-    delete translator;
-    return false;
+Translation::Translation(const QStringList& languages) {
+    for (const QString& name : languages) {
+        const QLocale locale(name);
+        if (locale.language() == QLocale::English)
+            return;
+        if (application_.load(locale, QStringLiteral("vessoran"), QStringLiteral("_"),
+                              QStringLiteral(":/i18n"))) {
+            language_ = locale.language();
+            QCoreApplication::installTranslator(&application_);
+            // Qt's translations come from the system, where they may be missing.
+            if (qt_.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                QCoreApplication::installTranslator(&qt_);
+            return;
+        }
+    }
 }

@@ -12,7 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     ApplicationIdentity::apply();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/dev.dorvath.Vessoran.svg")));
-    Translation::install(QLocale());
+    const Translation translation(QLocale().uiLanguages());
 
     SingleInstance instance(QString::fromUtf8(BuildInfo::application));
     if (!instance.listen())

@@ -10,8 +10,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -27,22 +31,113 @@ QStringList labelTexts(const QWidget* widget) {
     return texts;
 }
 
+// The texts of the menu that a right click on the entry opens, as Qt builds it.
+QStringList contextMenuTexts(QLineEdit* entry) {
+    const std::unique_ptr<QMenu> menu(entry->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            texts << action->text();
+    return texts;
+}
+
 } // namespace
 
 class TranslationTest : public QObject {
     Q_OBJECT
 private slots:
-    void englishNeedsNoTranslation();
+    void firstLanguageTheApplicationHasDecides_data();
+    void firstLanguageTheApplicationHasDecides();
+    void languagesComeFromTheEnvironment_data();
+    void languagesComeFromTheEnvironment();
     void viewsSpeakGerman();
 };
 
-void TranslationTest::englishNeedsNoTranslation() {
-    QVERIFY(!Translation::install(QLocale(QLocale::English, QLocale::UnitedStates)));
-    QCOMPARE(tr("Please add an account"), QStringLiteral("Please add an account"));
+void TranslationTest::firstLanguageTheApplicationHasDecides_data() {
+    QTest::addColumn<QStringList>("languages");
+    QTest::addColumn<QString>("confirm");
+    QTest::addColumn<QString>("undo");
+    const QString english = QStringLiteral("Add");
+    const QString englishUndo = QStringLiteral("&Undo");
+    const QString german = QStringLiteral("Hinzufügen");
+    const QString germanUndo = QStringLiteral("&Rückgängig");
+
+    QTest::newRow("English, then German")
+        << QStringList{"en-US", "en", "de-DE", "de"} << english << englishUndo;
+    QTest::newRow("German, then English")
+        << QStringList{"de-DE", "de", "en-US", "en"} << german << germanUndo;
+    QTest::newRow("Austrian German, then English")
+        << QStringList{"de-AT", "en"} << german << germanUndo;
+    QTest::newRow("French, then German") << QStringList{"fr-FR", "de-DE"} << german << germanUndo;
+    QTest::newRow("French, British English, German")
+        << QStringList{"fr", "en-GB", "de"} << english << englishUndo;
+    QTest::newRow("none the application has") << QStringList{"fr", "ja"} << english << englishUndo;
+    QTest::newRow("the C locale") << QStringList{"C"} << english << englishUndo;
+    QTest::newRow("no language at all") << QStringList{} << english << englishUndo;
+}
+
+void TranslationTest::firstLanguageTheApplicationHasDecides() {
+    QFETCH(QStringList, languages);
+    QFETCH(QString, confirm);
+    QFETCH(QString, undo);
+
+    const Translation translation(languages);
+    TemporarySettings settings;
+    SecretServiceCredentialStore credentials(KeyringTestSupport::uniqueServiceLabel());
+    AccountListStore store(settings.settings(), credentials);
+    AddAccountView form(store);
+
+    QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("confirm"))->text(), confirm);
+    const QStringList menu =
+        contextMenuTexts(form.findChild<QLineEdit*>(QStringLiteral("customName")));
+    QVERIFY2(!menu.isEmpty() && menu.first().section(QLatin1Char('\t'), 0, 0) == undo,
+             qPrintable(menu.join(QStringLiteral(" | "))));
+}
+
+// The real start-up path: the user's languages as Qt reads them from the environment.
+void TranslationTest::languagesComeFromTheEnvironment_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<QString>("chosen");
+
+    QTest::newRow("LANGUAGE=en_US:de") << "en_US:de"
+                                       << "de_DE.UTF-8"
+                                       << "en";
+    QTest::newRow("LANGUAGE=de:en_US") << "de:en_US"
+                                       << "en_US.UTF-8"
+                                       << "de";
+    QTest::newRow("LANGUAGE=fr:de:en") << "fr:de:en"
+                                       << "en_US.UTF-8"
+                                       << "de";
+    QTest::newRow("LANG=de_DE.UTF-8 alone") << ""
+                                            << "de_DE.UTF-8"
+                                            << "de";
+    QTest::newRow("LANG=C.UTF-8 alone") << ""
+                                        << "C.UTF-8"
+                                        << "en";
+}
+
+void TranslationTest::languagesComeFromTheEnvironment() {
+    QFETCH(QString, language);
+    QFETCH(QString, lang);
+    QFETCH(QString, chosen);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.remove(QStringLiteral("LC_MESSAGES"));
+    environment.insert(QStringLiteral("LANGUAGE"), language);
+    environment.insert(QStringLiteral("LANG"), lang);
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.start(QStringLiteral(TRANSLATION_PROBE), QStringList());
+    QVERIFY(probe.waitForFinished());
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), chosen);
 }
 
 void TranslationTest::viewsSpeakGerman() {
-    QVERIFY(Translation::install(QLocale(QLocale::German, QLocale::Germany)));
+    const Translation german({QStringLiteral("de-DE")});
+    QCOMPARE(german.language(), QLocale::German);
 
     TemporarySettings settings;
     const std::unique_ptr<CredentialStore> credentials =
@@ -66,6 +161,10 @@ void TranslationTest::viewsSpeakGerman() {
     QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("password"))->placeholderText(),
              QStringLiteral("Bitte das Apple-ID-Passwort eingeben"));
     QVERIFY(labelTexts(&form).contains(QStringLiteral("&Eigener Name")));
+    QCOMPARE(contextMenuTexts(form.findChild<QLineEdit*>(QStringLiteral("account"))),
+             (QStringList{"&Rückgängig\tStrg+Z", "Wieder&herstellen\tStrg+Y",
+                          "&Ausschneiden\tStrg+X", "&Kopieren\tStrg+C", "Einf&ügen\tStrg+V",
+                          "Löschen", "Alles auswählen\tStrg+A"}));
 }
 
 QTEST_MAIN(TranslationTest)
