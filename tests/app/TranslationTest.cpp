@@ -83,8 +83,9 @@ void TranslationTest::firstLanguageTheApplicationHasDecides() {
 
     const Translation translation(languages);
     TemporarySettings settings;
-    SecretServiceCredentialStore credentials(KeyringTestSupport::uniqueServiceLabel());
-    AccountListStore store(settings.settings(), credentials);
+    const std::unique_ptr<CredentialStore> credentials =
+        TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
+    AccountListStore store(settings.settings(), *credentials);
     AddAccountView form(store);
 
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("confirm"))->text(), confirm);
