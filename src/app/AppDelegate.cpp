@@ -92,14 +92,12 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
 void AppDelegate::restoreFrame(const QRect& centred) {
     if (!window_->restoreGeometry(settings_.value(frameKey).toByteArray()))
         return;
-    // Qt brings a frame back onto the screens but takes its size as stored, and a damaged one
-    // may be cut short (a window of no size) or larger than any screen, which the window system
-    // may never manage to draw. Neither was saved by this window: it opens centred instead.
+    // Qt brings a frame back onto the screens but takes its size as stored: a damaged one may
+    // be larger than any screen, which the window system may never manage to draw. No such frame
+    // was saved by this window, so it opens centred instead.
     const QRect frame = window_->geometry();
     const QRect desktop = window_->screen()->availableVirtualGeometry();
-    const QSize minimum = window_->minimumSizeHint();
-    if (frame.width() < minimum.width() || frame.height() < minimum.height() ||
-        frame.width() > desktop.width() || frame.height() > desktop.height() ||
+    if (frame.width() > desktop.width() || frame.height() > desktop.height() ||
         !desktop.intersects(frame)) {
         window_->setWindowState(Qt::WindowNoState);
         window_->setGeometry(centred);

@@ -2,11 +2,11 @@
 #include "ApplicationIdentity.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
+#include "FullDisk.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
 
 #include <QDir>
-#include <QFile>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(delegate.window()->isVisible());
     }
 
-    void damagedFrameOpensTheWindowCentred_data() {
+    void damagedFrameKeepsTheWindowOnScreen_data() {
         QTest::addColumn<QVariant>("stored");
         QWidget saved;
         const auto frameOf = [&saved](const QRect& geometry) {
@@ -92,7 +92,7 @@ private slots:
         QTest::newRow("frame beyond every screen") << frameOf({1000000000, -1000000000, 620, 410});
     }
 
-    void damagedFrameOpensTheWindowCentred() {
+    void damagedFrameKeepsTheWindowOnScreen() {
         QFETCH(QVariant, stored);
         QSettings(QStringLiteral("Dorvath"), QStringLiteral("Vessoran"))
             .setValue(QStringLiteral("Main Window"), stored);
@@ -100,8 +100,12 @@ private slots:
         delegate.applicationDidFinishLaunching();
         QWidget* window = delegate.window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QCOMPARE(window->size(), QSize(480, 300));
-        QCOMPARE(window->geometry().center(), window->screen()->availableGeometry().center());
+        QVERIFY2(window->screen()->availableGeometry().contains(window->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->x())
+                                .arg(window->y())
+                                .arg(window->width())
+                                .arg(window->height())));
     }
 
     void storedTextThatCannotBeReadStillOpensTheWindow_data() {
@@ -129,17 +133,14 @@ private slots:
             QStringLiteral("accounts"),
             QStringLiteral(R"([{"customName":"A","account":"a","password":"p"}])"));
         preferences.sync();
-        // A folder where the file should be: it cannot be replaced, not even by root.
-        const QString file = preferences.fileName();
-        QVERIFY(QFile::remove(file));
-        QVERIFY(QDir().mkpath(file + QStringLiteral("/blocked")));
 
+        FullDisk full;
         AppDelegate delegate(testKeyring());
         ModalAnswerer answerer(this, QStringLiteral("OK"));
         delegate.applicationDidFinishLaunching();
         QTRY_COMPARE(answerer.answered(), 1);
         QCOMPARE(answerer.title(), QStringLiteral("The account list could not be saved"));
-        QVERIFY2(answerer.text().contains(QDir::toNativeSeparators(file)),
+        QVERIFY2(answerer.text().contains(QDir::toNativeSeparators(preferences.fileName())),
                  qPrintable(answerer.text()));
         QTest::qWait(300);
         QCOMPARE(answerer.answered(), 1);

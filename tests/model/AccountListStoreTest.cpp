@@ -1,5 +1,6 @@
 #include "AccountListStore.h"
 #include "AccountListCodec.h"
+#include "FullDisk.h"
 #include "MemoryCredentialStore.h"
 #include "StandardOutputCapture.h"
 #include "TemporarySettings.h"
@@ -485,13 +486,14 @@ void AccountListStoreTest::unsavedConversionIsNotRetriedByTheRedraw() {
 }
 
 void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone_data() {
-    QTest::addColumn<bool>("fileInPlaceOfFolder");
-    QTest::newRow("a folder in place of the preferences file") << false;
-    QTest::newRow("a file in place of the preferences folder") << true;
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a full disk") << QStringLiteral("full disk");
+    QTest::newRow("a folder in place of the preferences file") << QStringLiteral("folder");
+    QTest::newRow("a file in place of the preferences folder") << QStringLiteral("file");
 }
 
 void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
-    QFETCH(bool, fileInPlaceOfFolder);
+    QFETCH(QString, fault);
     Fixture process;
     QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
     const QString textBefore = process.file.storedValue(QStringLiteral("accounts")).toString();
@@ -500,7 +502,10 @@ void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
     const QString movedFolder = folder + QStringLiteral("-moved");
 
     // Faults that stop root too, who may write wherever permissions say otherwise.
-    if (fileInPlaceOfFolder) {
+    std::optional<FullDisk> fullDisk;
+    if (fault == QStringLiteral("full disk")) {
+        fullDisk.emplace();
+    } else if (fault == QStringLiteral("file")) {
         QVERIFY(QDir().rename(folder, movedFolder));
         QFile blocker(folder);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -514,7 +519,9 @@ void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
     QVERIFY(!process.keyring.items.contains(added.last().account));
     QCOMPARE(idsOf(process.store.readAccounts()), idsOf(threeAccounts));
 
-    if (fileInPlaceOfFolder) {
+    if (fault == QStringLiteral("full disk")) {
+        fullDisk.reset();
+    } else if (fault == QStringLiteral("file")) {
         QVERIFY(QFile::remove(folder));
         QVERIFY(QDir().rename(movedFolder, folder));
     } else {
