@@ -37,8 +37,8 @@ public:
     // Tells every observer that the value is about to change. Off the main thread the notices
     // are queued to it.
     void notifyObservers();
-    // Stores the text and waits until it is on disk; observers must have been told first.
-    // Returns a readable reason on failure.
+    // Stores the text and waits until the platform keeps it for good; observers must have been
+    // told first. Returns a readable reason on failure, and then the stored value is unchanged.
     QString write(const QString& text);
     [[nodiscard]] Registration observe(std::function<void()> handler);
 
