@@ -108,6 +108,10 @@
         <source>The saved account list could not be read, and a copy of it could not be kept in %1, so it was left in place.</source>
         <translation>Die gespeicherte Account-Liste konnte nicht gelesen werden, und in %1 konnte keine Kopie angelegt werden. Sie wurde daher unverändert gelassen.</translation>
     </message>
+    <message>
+        <source>The account list could not be saved in %1, so the passwords stored in that file stay there for now. Check that the file and its folder can be written to: Vessoran tries again when you change the list or start it again.</source>
+        <translation>Die Account-Liste konnte nicht in %1 gespeichert werden, daher bleiben die Passwörter, die in dieser Datei stehen, vorerst dort. Prüfen Sie, ob die Datei und ihr Ordner beschrieben werden können: Vessoran versucht es erneut, wenn Sie die Liste ändern oder Vessoran neu starten.</translation>
+    </message>
 </context>
 <context>
     <name>AddAccountView</name>
@@ -129,6 +133,10 @@
     <message>
         <source>The saved accounts could not be read</source>
         <translation>Die gespeicherten Accounts konnten nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The account list could not be saved</source>
+        <translation>Die Account-Liste konnte nicht gespeichert werden</translation>
     </message>
 </context>
 <context>
@@ -185,7 +193,7 @@
     </message>
 </context>
 <context>
-    <name>PreferenceKey</name>
+    <name>PreferencesSync</name>
     <message>
         <source>The preferences file %1 could not be written.</source>
         <translation>Die Einstellungsdatei %1 konnte nicht geschrieben werden.</translation>

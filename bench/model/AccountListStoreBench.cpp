@@ -5,7 +5,7 @@
 #include "AccountListStore.h"
 #include "CredentialStore.h"
 #include "MemoryCredentialStore.h"
-#include "PreferenceKey.h"
+#include "PreferencesSync.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -101,7 +101,7 @@ void onTheMemoryDouble() {
         QSettings plain(folder.filePath(QStringLiteral("Plain.conf")), QSettings::IniFormat);
         const double save = median(100, [&](int run) {
             plain.setValue(QStringLiteral("accounts"), texts[(run + 1) % 2]);
-            if (!PreferenceKey::saveToDisk(plain).isEmpty())
+            if (!PreferencesSync::save(plain).isEmpty())
                 std::abort();
         });
         std::printf("%8d %10.3f %10.3f %6.2f %12.3f %12.3f %6.2f %12.5f\n", count, read, parse,

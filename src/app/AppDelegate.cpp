@@ -38,10 +38,11 @@ void AppDelegate::applicationDidFinishLaunching() {
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
-    window_->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(480, 300),
-                                             window_->screen()->availableGeometry()));
+    const QRect centred = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(480, 300),
+                                              window_->screen()->availableGeometry());
+    window_->setGeometry(centred);
     window_->setWindowTitle(tr("Vessoran"));
-    window_->restoreGeometry(settings_.value(frameKey).toByteArray());
+    restoreFrame(centred);
 
     auto* quit = new QAction(tr("Quit"), window_.get());
     quit->setShortcut(QKeySequence::Quit);
@@ -67,6 +68,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     QTimer::singleShot(0, this, [this] {
         if (const QString notice = store_.takeUnreadableListNotice(); !notice.isEmpty())
             QMessageBox::warning(window_.get(), tr("The saved accounts could not be read"), notice);
+        if (const QString notice = store_.takeUnsavedConversionNotice(); !notice.isEmpty())
+            QMessageBox::warning(window_.get(), tr("The account list could not be saved"), notice);
     });
 }
 
@@ -84,6 +87,21 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         saveFrameTimer_.start();
     return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::restoreFrame(const QRect& centred) {
+    if (!window_->restoreGeometry(settings_.value(frameKey).toByteArray()))
+        return;
+    // Qt brings a frame back onto the screens but takes its size as stored: a damaged one may
+    // be larger than any screen, which the window system may never manage to draw. No such frame
+    // was saved by this window, so it opens centred instead.
+    const QRect frame = window_->geometry();
+    const QRect desktop = window_->screen()->availableVirtualGeometry();
+    if (frame.width() > desktop.width() || frame.height() > desktop.height() ||
+        !desktop.intersects(frame)) {
+        window_->setWindowState(Qt::WindowNoState);
+        window_->setGeometry(centred);
+    }
 }
 
 void AppDelegate::saveFrame() {

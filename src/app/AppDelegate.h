@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <memory>
 
+class QRect;
 class QWidget;
 
 // Builds the one main window around the account list once the application has started, and
@@ -30,6 +31,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void restoreFrame(const QRect& centred);
     void saveFrame();
 
     // The application's own preferences, as named by ApplicationIdentity.

@@ -12,9 +12,10 @@ SingleInstance::SingleInstance(const QString& name, QObject* parent)
 
 bool SingleInstance::listen() {
     // Two starts at once would each find nobody listening and both listen; take turns. A lock
-    // left by a process that died is taken over, since its owner is gone.
+    // left by a process that died is taken over, since its owner is gone. One that cannot be
+    // taken (damaged, or a folder in its place) would block the start for ever: go on without.
     QLockFile startLock(socketPath + QStringLiteral(".lock"));
-    startLock.lock();
+    (void)startLock.tryLock(3000);
 
     QLocalSocket other;
     other.connectToServer(socketPath);

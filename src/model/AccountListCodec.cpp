@@ -96,14 +96,19 @@ QByteArray encode(const QList<Account>& accounts) {
 Decoded decode(const QString& storedText) {
     const std::string storedUtf8 = storedText.toStdString();
     Decoded decoded;
-    json outer;
+    QString error;
     try {
-        outer = json::parse("[" + storedUtf8 + "]");
-    } catch (const json::parse_error& error) {
-        decoded.error = syntaxError(error, storedUtf8);
-        return decoded;
+        error = readLists(json::parse("[" + storedUtf8 + "]"), decoded);
+    } catch (const json::parse_error& fault) {
+        error = syntaxError(fault, storedUtf8);
+    } catch (const json::exception& fault) {
+        // Such as a number beyond any double (out_of_range 406): the parser stops there even in
+        // a member nobody reads, and neither its callback nor its SAX interface can skip it.
+        // Its own message quotes the text.
+        error = QStringLiteral("the text holds a value that cannot be read (JSON error %1)")
+                    .arg(fault.id);
     }
-    if (QString error = readLists(outer, decoded); !error.isEmpty()) {
+    if (!error.isEmpty()) {
         decoded = {};
         decoded.error = error;
     }

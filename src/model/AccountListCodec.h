@@ -21,7 +21,8 @@ struct Decoded {
 QByteArray encode(const QList<Account>& accounts);
 
 // Reads the text as the first element of "[" + text + "]", so empty text is the empty list and
-// anything after the first array is ignored.
+// anything after the first array is ignored. Never throws: whatever fault the text holds is
+// an error.
 Decoded decode(const QString& storedText);
 
 } // namespace AccountListCodec

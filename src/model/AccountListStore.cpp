@@ -72,8 +72,12 @@ QList<Account> AccountListStore::readAccounts() {
             notReadIds_.insert(id);
         }
     }
-    if (converted)
-        (void)writeAccounts(accounts);
+    // A conversion whose write failed is not tried again until the stored text changes: each
+    // write notifies the views, whose redraw reads again, and would convert again.
+    if (converted && *text != unsavedConversion_) {
+        if (!writeAccounts(accounts).isEmpty())
+            unsavedConversion_ = *text;
+    }
     return accounts;
 }
 
@@ -143,6 +147,16 @@ QString AccountListStore::takeUnreadableListNotice() {
             .arg(QDir::toNativeSeparators(keptCopyIn_));
     return tr("The saved account list could not be read, so Vessoran starts with an empty list. "
               "The saved list is still in %1, under “accounts”.")
+        .arg(QDir::toNativeSeparators(settings_.fileName()));
+}
+
+QString AccountListStore::takeUnsavedConversionNotice() {
+    if (!unsavedConversion_ || unsavedConversionNoticeTaken_)
+        return {};
+    unsavedConversionNoticeTaken_ = true;
+    return tr("The account list could not be saved in %1, so the passwords stored in that file "
+              "stay there for now. Check that the file and its folder can be written to: "
+              "Vessoran tries again when you change the list or start it again.")
         .arg(QDir::toNativeSeparators(settings_.fileName()));
 }
 

@@ -35,6 +35,9 @@ public:
     // Once per process, after a read found stored text that cannot be read: a sentence telling
     // the user so and where a copy of that text is kept. Empty otherwise.
     QString takeUnreadableListNotice();
+    // Once per process, after a read found passwords stored in the list's text and could not
+    // write the list without them: a sentence telling the user so and where the file is.
+    QString takeUnsavedConversionNotice();
 
 private:
     // One item set by a write, and what it held before, to put back if the write fails.
@@ -68,4 +71,7 @@ private:
     QString keptText_;
     bool unreadableSeen_ = false;
     bool unreadableNoticeTaken_ = false;
+    // The stored text with passwords inline whose conversion could not be written.
+    std::optional<QString> unsavedConversion_;
+    bool unsavedConversionNoticeTaken_ = false;
 };

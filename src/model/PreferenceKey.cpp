@@ -1,11 +1,10 @@
 #include "PreferenceKey.h"
 
+#include "PreferencesSync.h"
+
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSettings>
 #include <QThread>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -21,15 +20,6 @@ struct PreferenceKey::Registration::Observers {
 };
 
 namespace {
-
-bool fsyncPath(const QString& path, int flags) {
-    const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | flags);
-    if (file < 0)
-        return false;
-    const bool synced = ::fsync(file) == 0;
-    ::close(file);
-    return synced;
-}
 
 bool onMainThread() {
     const QCoreApplication* application = QCoreApplication::instance();
@@ -106,7 +96,7 @@ void PreferenceKey::notifyObservers() {
 QString PreferenceKey::write(const QString& text) {
     const QVariant previous = settings_.value(name_);
     settings_.setValue(name_, text);
-    QString reason = saveToDisk(settings_);
+    QString reason = PreferencesSync::save(settings_);
     // What could not be saved must not seem saved to later reads in this process.
     if (!reason.isEmpty()) {
         if (previous.isValid())
@@ -121,17 +111,4 @@ PreferenceKey::Registration PreferenceKey::observe(std::function<void()> handler
     const int id = ++observers_->lastId;
     observers_->handlers.emplace(id, std::move(handler));
     return Registration(observers_, id);
-}
-
-QString PreferenceKey::saveToDisk(QSettings& settings) {
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        return tr("The preferences file %1 could not be written.").arg(settings.fileName());
-    // sync() writes a new file, flushes its data and renames it over the old one, but leaves the
-    // rename itself in the page cache: until the folder is flushed, a crash may bring back the
-    // old list after the write returned. The file is flushed again in case a Qt build does not.
-    if (!fsyncPath(settings.fileName(), 0) ||
-        !fsyncPath(QFileInfo(settings.fileName()).absolutePath(), O_DIRECTORY))
-        return tr("The preferences file %1 could not be saved to disk.").arg(settings.fileName());
-    return {};
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoreApplication>
 #include <QString>
 #include <functional>
 #include <map>
@@ -12,8 +11,6 @@ class QSettings;
 // One text value of the preferences, with a default that is never written, and notices to
 // observers before each change.
 class PreferenceKey {
-    Q_DECLARE_TR_FUNCTIONS(PreferenceKey)
-
 public:
     // Ends its observation when destroyed.
     class Registration {
@@ -40,14 +37,10 @@ public:
     // Tells every observer that the value is about to change. Off the main thread the notices
     // are queued to it.
     void notifyObservers();
-    // Stores the text and waits until it is on disk; observers must have been told first.
-    // Returns a readable reason on failure.
+    // Stores the text and waits until the platform keeps it for good; observers must have been
+    // told first. Returns a readable reason on failure, and then the stored value is unchanged.
     QString write(const QString& text);
     [[nodiscard]] Registration observe(std::function<void()> handler);
-
-    // Writes every pending change of the settings to their file, replacing it atomically, and
-    // waits until the file is on disk. Returns a readable reason on failure.
-    static QString saveToDisk(QSettings& settings);
 
 private:
     QSettings& settings_;

@@ -2,10 +2,12 @@
 #include "ApplicationIdentity.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
+#include "FullDisk.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
 #include "TestCredentials.h"
 
+#include <QDir>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -72,6 +74,77 @@ private slots:
         delegate.applicationDidFinishLaunching();
         QTRY_COMPARE(answerer.answered(), 1);
         QVERIFY(answerer.text().contains(QStringLiteral("could not be read")));
+        QVERIFY(delegate.window()->isVisible());
+    }
+
+    void damagedFrameKeepsTheWindowOnScreen_data() {
+        QTest::addColumn<QVariant>("stored");
+        QWidget saved;
+        const auto frameOf = [&saved](const QRect& geometry) {
+            saved.setGeometry(geometry);
+            return QVariant(saved.saveGeometry());
+        };
+        QTest::newRow("text") << QVariant(QStringLiteral("not a frame"));
+        QTest::newRow("number") << QVariant(42);
+        QTest::newRow("frame cut short")
+            << QVariant(frameOf({40, 50, 620, 410}).toByteArray().left(6));
+        QTest::newRow("frame larger than every screen") << frameOf({0, 0, 1000000, 1000000});
+        QTest::newRow("frame wider than every screen") << frameOf({10, 10, 30000, 300});
+        QTest::newRow("frame beyond every screen") << frameOf({1000000000, -1000000000, 620, 410});
+    }
+
+    void damagedFrameKeepsTheWindowOnScreen() {
+        QFETCH(QVariant, stored);
+        QSettings(QStringLiteral("Dorvath"), QStringLiteral("Vessoran"))
+            .setValue(QStringLiteral("Main Window"), stored);
+        AppDelegate delegate(testKeyring());
+        delegate.applicationDidFinishLaunching();
+        QWidget* window = delegate.window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY2(window->screen()->availableGeometry().contains(window->geometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->x())
+                                .arg(window->y())
+                                .arg(window->width())
+                                .arg(window->height())));
+    }
+
+    void storedTextThatCannotBeReadStillOpensTheWindow_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("number beyond any double in an ignored member")
+            << QStringLiteral(R"([{"customName":"a","account":"a","extra":1e999}])");
+        QTest::newRow("number beyond any double alone") << QStringLiteral("-1e400");
+    }
+
+    void storedTextThatCannotBeReadStillOpensTheWindow() {
+        QFETCH(QString, stored);
+        QSettings(QStringLiteral("Dorvath"), QStringLiteral("Vessoran"))
+            .setValue(QStringLiteral("accounts"), stored);
+        AppDelegate delegate(testKeyring());
+        ModalAnswerer answerer(this, QStringLiteral("OK"));
+        delegate.applicationDidFinishLaunching();
+        QTRY_COMPARE(answerer.answered(), 1);
+        QVERIFY(answerer.text().contains(QStringLiteral("could not be read")));
+        QVERIFY(delegate.window()->isVisible());
+    }
+
+    void unsavedConversionIsReportedOnce() {
+        QSettings preferences(QStringLiteral("Dorvath"), QStringLiteral("Vessoran"));
+        preferences.setValue(
+            QStringLiteral("accounts"),
+            QStringLiteral(R"([{"customName":"A","account":"a","password":"p"}])"));
+        preferences.sync();
+
+        FullDisk full;
+        AppDelegate delegate(testKeyring());
+        ModalAnswerer answerer(this, QStringLiteral("OK"));
+        delegate.applicationDidFinishLaunching();
+        QTRY_COMPARE(answerer.answered(), 1);
+        QCOMPARE(answerer.title(), QStringLiteral("The account list could not be saved"));
+        QVERIFY2(answerer.text().contains(QDir::toNativeSeparators(preferences.fileName())),
+                 qPrintable(answerer.text()));
+        QTest::qWait(300);
+        QCOMPARE(answerer.answered(), 1);
         QVERIFY(delegate.window()->isVisible());
     }
 

@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -96,6 +98,32 @@ private slots:
         for (std::size_t i = 1; i < probes.size(); ++i)
             QCOMPARE(nextLine(*primary), QByteArray("activated"));
         stop(*primary);
+    }
+
+    void damagedLeftoversDoNotBlockTheStart_data() {
+        QTest::addColumn<QString>("leftover");
+        QTest::addColumn<bool>("folder");
+        QTest::newRow("folder in place of the lock") << QStringLiteral("Vessoran.lock") << true;
+        QTest::newRow("lock file of garbage") << QStringLiteral("Vessoran.lock") << false;
+        QTest::newRow("folder in place of the socket") << QStringLiteral("Vessoran") << true;
+        QTest::newRow("file in place of the socket") << QStringLiteral("Vessoran") << false;
+    }
+
+    void damagedLeftoversDoNotBlockTheStart() {
+        QFETCH(QString, leftover);
+        QFETCH(bool, folder);
+        QTemporaryDir session;
+        const QString path = session.filePath(leftover);
+        if (folder) {
+            QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x01\xff not what was written here\n\n\n");
+        }
+        const auto probe = start(session.path());
+        QCOMPARE(nextLine(*probe), QByteArray("primary"));
+        stop(*probe);
     }
 
     void eachSessionHasItsOwnInstance() {

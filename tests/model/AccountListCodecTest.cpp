@@ -12,6 +12,7 @@ private slots:
     void readsValidText();
     void refusesInvalidText_data();
     void refusesInvalidText();
+    void errorNeverQuotesTheText_data();
     void errorNeverQuotesTheText();
     void sameAccountId_data();
     void sameAccountId();
@@ -107,6 +108,13 @@ void AccountListCodecTest::refusesInvalidText_data() {
         << QStringLiteral(R"([{"customName":"n","account":"a","password":true}])");
     QTest::newRow("element not an object") << QStringLiteral(R"([[]])");
     QTest::newRow("bad second array") << QStringLiteral(R"([],5)");
+    QTest::newRow("number beyond any double in an ignored member")
+        << QStringLiteral(R"([{"customName":"n","account":"a","extra":1e999}])");
+    QTest::newRow("negative number beyond any double in a second array")
+        << QStringLiteral(R"([{"customName":"n","account":"a"}],[-1e400])");
+    QTest::newRow("integer of 400 digits")
+        << QStringLiteral(R"([{"customName":"n","account":"a","extra":1%1}])")
+               .arg(QString(400, u'0'));
 }
 
 void AccountListCodecTest::refusesInvalidText() {
@@ -117,14 +125,26 @@ void AccountListCodecTest::refusesInvalidText() {
     QVERIFY(decoded.passwordInline.isEmpty());
 }
 
+void AccountListCodecTest::errorNeverQuotesTheText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("quoted");
+    QTest::addColumn<QString>("place");
+    QTest::newRow("broken string")
+        << QStringLiteral("[{\"customName\":\"n\",\"account\":\"a\",\"password\":\"hunter2\n\"}]")
+        << QStringLiteral("hunter") << QStringLiteral("line 1, column 53");
+    QTest::newRow("number beyond any double")
+        << QStringLiteral(R"([{"customName":"n","account":"a","password":"p","x":7e3210}])")
+        << QStringLiteral("3210") << QString();
+}
+
 void AccountListCodecTest::errorNeverQuotesTheText() {
-    const QString text =
-        QStringLiteral("[{\"customName\":\"n\",\"account\":\"a\",\"password\":\"hunter2\n\"}]");
+    QFETCH(QString, text);
+    QFETCH(QString, quoted);
+    QFETCH(QString, place);
     const auto decoded = AccountListCodec::decode(text);
     QVERIFY(!decoded.error.isEmpty());
-    QVERIFY2(!decoded.error.contains(QStringLiteral("hunter")), qPrintable(decoded.error));
-    QVERIFY2(decoded.error.contains(QStringLiteral("line 1, column 53")),
-             qPrintable(decoded.error));
+    QVERIFY2(!decoded.error.contains(quoted), qPrintable(decoded.error));
+    QVERIFY2(decoded.error.contains(place), qPrintable(decoded.error));
 }
 
 void AccountListCodecTest::sameAccountId_data() {

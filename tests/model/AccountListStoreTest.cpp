@@ -1,5 +1,6 @@
 #include "AccountListStore.h"
 #include "AccountListCodec.h"
+#include "FullDisk.h"
 #include "MemoryCredentialStore.h"
 #include "StandardOutputCapture.h"
 #include "TemporarySettings.h"
@@ -69,6 +70,9 @@ private slots:
     void unreadSecretsAreNeverReplaced_data();
     void unreadSecretsAreNeverReplaced();
     void refusedConversionIsTriedAgain();
+    void unsavedConversionIsNotRetriedByTheRedraw();
+    void writeSucceedsOnceTheFaultIsGone_data();
+    void writeSucceedsOnceTheFaultIsGone();
 };
 
 void AccountListStoreTest::readsStoredValue_data() {
@@ -93,6 +97,9 @@ void AccountListStoreTest::readsStoredValue_data() {
     QTest::newRow("list value") << QVariant(QStringList{QStringLiteral("[]"), QStringLiteral("x")})
                                 << QStringList() << false;
     QTest::newRow("boolean value") << QVariant(true) << QStringList() << false;
+    QTest::newRow("number beyond any double in an ignored member")
+        << QVariant(QStringLiteral(R"([{"customName":"a","account":"a","extra":1e999}])"))
+        << QStringList() << true;
 }
 
 void AccountListStoreTest::readsStoredValue() {
@@ -432,6 +439,106 @@ void AccountListStoreTest::refusedConversionIsTriedAgain() {
         process.file.storedValue(QStringLiteral("accounts")).toString(),
         QStringLiteral(R"([{"customName":"A","account":"a"},{"customName":"B","account":"b"}])"));
     QVERIFY(process.keyring.items.value(QStringLiteral("a")) == QStringLiteral("pw-a"));
+}
+
+void AccountListStoreTest::unsavedConversionIsNotRetriedByTheRedraw() {
+    const QString inlineText = QStringLiteral(
+        R"([{"customName":"A","account":"a","password":"pw-a"},{"customName":"B","account":"b"}])");
+    Fixture process;
+    process.keyring.items.insert(QStringLiteral("b"), QStringLiteral("pw-b"));
+    process.file.settings().setValue(QStringLiteral("accounts"), inlineText);
+    process.file.settings().sync();
+    // A folder where the file should be: the file cannot be replaced.
+    QVERIFY(QFile::remove(process.file.fileName()));
+    QVERIFY(QDir().mkpath(process.file.fileName() + QStringLiteral("/blocked")));
+
+    // As a view does: each notice schedules a redraw, which reads the list again.
+    int notices = 0;
+    QList<Account> shown;
+    QObject view;
+    const auto registration = process.store.observeAccounts([&] {
+        ++notices;
+        QMetaObject::invokeMethod(
+            &view, [&] { shown = process.store.readAccounts(); }, Qt::QueuedConnection);
+    });
+    shown = process.store.readAccounts();
+    QTest::qWait(500);
+
+    QVERIFY2(notices <= 1, qPrintable(QString::number(notices)));
+    QCOMPARE(idsOf(shown), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    QVERIFY(shown[0].password == QStringLiteral("pw-a"));
+    QVERIFY(shown[1].password == QStringLiteral("pw-b"));
+    QCOMPARE(process.file.settings().value(QStringLiteral("accounts")).toString(), inlineText);
+
+    // Told once, with the place of the file.
+    const QString notice = process.store.takeUnsavedConversionNotice();
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(process.file.fileName())),
+             qPrintable(notice));
+    QCOMPARE(process.store.takeUnsavedConversionNotice(), QString());
+
+    // The next change the user makes is written without the passwords.
+    QVERIFY(QDir(process.file.fileName()).removeRecursively());
+    QCOMPARE(process.store.writeAccounts(shown), QString());
+    QCOMPARE(
+        process.file.storedValue(QStringLiteral("accounts")).toString(),
+        QStringLiteral(R"([{"customName":"A","account":"a"},{"customName":"B","account":"b"}])"));
+    QVERIFY(process.keyring.items.value(QStringLiteral("a")) == QStringLiteral("pw-a"));
+}
+
+void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("a full disk") << QStringLiteral("full disk");
+    QTest::newRow("a folder in place of the preferences file") << QStringLiteral("folder");
+    QTest::newRow("a file in place of the preferences folder") << QStringLiteral("file");
+}
+
+void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
+    QFETCH(QString, fault);
+    Fixture process;
+    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+    const QString textBefore = process.file.storedValue(QStringLiteral("accounts")).toString();
+    const QString file = process.file.fileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString movedFolder = folder + QStringLiteral("-moved");
+
+    // Faults that stop root too, who may write wherever permissions say otherwise.
+    std::optional<FullDisk> fullDisk;
+    if (fault == QStringLiteral("full disk")) {
+        fullDisk.emplace();
+    } else if (fault == QStringLiteral("file")) {
+        QVERIFY(QDir().rename(folder, movedFolder));
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    } else {
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkpath(file + QStringLiteral("/blocked")));
+    }
+    QList<Account> added = threeAccounts;
+    added.append({QStringLiteral("New"), QStringLiteral("new@example.com"), QStringLiteral("p")});
+    QVERIFY(!process.store.writeAccounts(added).isEmpty());
+    QVERIFY(!process.keyring.items.contains(added.last().account));
+    QCOMPARE(idsOf(process.store.readAccounts()), idsOf(threeAccounts));
+
+    if (fault == QStringLiteral("full disk")) {
+        fullDisk.reset();
+    } else if (fault == QStringLiteral("file")) {
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(movedFolder, folder));
+    } else {
+        QVERIFY(QDir(file).removeRecursively());
+    }
+    QCOMPARE(process.store.writeAccounts(added), QString());
+    QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(),
+             QString::fromUtf8(AccountListCodec::encode(added)));
+    QVERIFY(process.keyring.items.value(added.last().account) == added.last().password);
+    QCOMPARE(idsOf(process.store.readAccounts()), idsOf(added));
+    QVERIFY(textBefore != process.file.storedValue(QStringLiteral("accounts")).toString());
+
+    // And so does every later one.
+    added.removeFirst();
+    QCOMPARE(process.store.writeAccounts(added), QString());
+    QCOMPARE(idsOf(AccountListStore(process.file.settings(), process.keyring).readAccounts()),
+             idsOf(added));
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreTest)

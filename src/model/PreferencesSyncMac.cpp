@@ -1,0 +1,19 @@
+#include "PreferencesSync.h"
+
+#include <QSettings>
+#include <memory>
+
+QString PreferencesSync::save(const QSettings& settings) {
+    // The native preferences are a domain of the system's preferences daemon, which writes the
+    // plist when it chooses, so the file cannot be checked: synchronising the domain and its
+    // status decide. A file name would address the plist directly, past the daemon.
+    const auto writer =
+        settings.format() == QSettings::NativeFormat
+            ? std::make_unique<QSettings>(settings.scope(), settings.organizationName(),
+                                          settings.applicationName())
+            : std::make_unique<QSettings>(settings.fileName(), settings.format());
+    writer->sync();
+    if (writer->status() != QSettings::NoError)
+        return tr("The preferences file %1 could not be written.").arg(settings.fileName());
+    return {};
+}
