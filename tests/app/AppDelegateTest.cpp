@@ -95,8 +95,7 @@ private slots:
 
     void damagedFrameKeepsTheWindowOnScreen() {
         QFETCH(QVariant, stored);
-        QSettings(QStringLiteral("Dorvath"), QStringLiteral("Vessoran"))
-            .setValue(QStringLiteral("Main Window"), stored);
+        QSettings().setValue(QStringLiteral("Main Window"), stored);
         AppDelegate delegate(testKeyring());
         delegate.applicationDidFinishLaunching();
         QWidget* window = delegate.window();
@@ -118,8 +117,7 @@ private slots:
 
     void storedTextThatCannotBeReadStillOpensTheWindow() {
         QFETCH(QString, stored);
-        QSettings(QStringLiteral("Dorvath"), QStringLiteral("Vessoran"))
-            .setValue(QStringLiteral("accounts"), stored);
+        QSettings().setValue(QStringLiteral("accounts"), stored);
         AppDelegate delegate(testKeyring());
         ModalAnswerer answerer(this, QStringLiteral("OK"));
         delegate.applicationDidFinishLaunching();
@@ -129,7 +127,7 @@ private slots:
     }
 
     void unsavedConversionIsReportedOnce() {
-        QSettings preferences(QStringLiteral("Dorvath"), QStringLiteral("Vessoran"));
+        QSettings preferences;
         preferences.setValue(
             QStringLiteral("accounts"),
             QStringLiteral(R"([{"customName":"A","account":"a","password":"p"}])"));
