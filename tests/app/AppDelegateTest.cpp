@@ -67,16 +67,6 @@ private slots:
         QCOMPARE(delegate.window()->geometry(), frame);
     }
 
-    void unreadableListIsReportedOnceTheWindowIsUp() {
-        QSettings().setValue(QStringLiteral("accounts"), QStringLiteral("not a list"));
-        AppDelegate delegate(testKeyring());
-        ModalAnswerer answerer(this, QStringLiteral("OK"));
-        delegate.applicationDidFinishLaunching();
-        QTRY_COMPARE(answerer.answered(), 1);
-        QVERIFY(answerer.text().contains(QStringLiteral("could not be read")));
-        QVERIFY(delegate.window()->isVisible());
-    }
-
     void damagedFrameKeepsTheWindowOnScreen_data() {
         QTest::addColumn<QVariant>("stored");
         QWidget saved;
@@ -108,14 +98,16 @@ private slots:
                                 .arg(window->height())));
     }
 
-    void storedTextThatCannotBeReadStillOpensTheWindow_data() {
+    // Whatever the stored text holds, the window opens and the user is told once it is up.
+    void unreadableListIsReportedOnceTheWindowIsUp_data() {
         QTest::addColumn<QString>("stored");
+        QTest::newRow("not a list") << QStringLiteral("not a list");
         QTest::newRow("number beyond any double in an ignored member")
             << QStringLiteral(R"([{"customName":"a","account":"a","extra":1e999}])");
         QTest::newRow("number beyond any double alone") << QStringLiteral("-1e400");
     }
 
-    void storedTextThatCannotBeReadStillOpensTheWindow() {
+    void unreadableListIsReportedOnceTheWindowIsUp() {
         QFETCH(QString, stored);
         QSettings().setValue(QStringLiteral("accounts"), stored);
         AppDelegate delegate(testKeyring());
