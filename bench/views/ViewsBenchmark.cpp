@@ -117,7 +117,11 @@ void timeAction(Timing& timing, QWidget* window, const std::function<void()>& ac
 }
 
 QList<AccountListCell*> cellsInOrder(QWidget* window) {
-    QList<AccountListCell*> cells = window->findChildren<AccountListCell*>();
+    QList<AccountListCell*> cells;
+    for (AccountListCell* cell : window->findChildren<AccountListCell*>()) {
+        if (cell->position() >= 0)
+            cells.append(cell);
+    }
     std::sort(cells.begin(), cells.end(),
               [](auto* a, auto* b) { return a->position() < b->position(); });
     return cells;
@@ -145,7 +149,7 @@ void measureActions(QWidget* window, int rounds, int count) {
 
         // Delete the first row, which is in view.
         AccountListCell* first = cellsInOrder(window).first();
-        auto* trash = first->focusOrder().last();
+        auto* trash = first->controls().last();
         timeAction(remove, window, [&] { QTest::mouseClick(trash, Qt::LeftButton); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -154,7 +158,7 @@ void measureActions(QWidget* window, int rounds, int count) {
 
         AccountListCell* cell = cellsInOrder(window).first();
         timeAction(reveal, window,
-                   [&] { QTest::mouseClick(cell->focusOrder().first(), Qt::LeftButton); });
+                   [&] { QTest::mouseClick(cell->controls().first(), Qt::LeftButton); });
     }
     std::printf("actions %.1f %.1f %.1f %.1f | redraw %.1f %.1f %.1f %.1f\n", median(add.total),
                 median(remove.total), median(move.total), median(reveal.total), median(add.redraw),

@@ -133,17 +133,22 @@ AccountListStore::Registration AccountListStore::observeAccounts(std::function<v
     return accounts_.observe(std::move(handler));
 }
 
-QString AccountListStore::takeUnreadableListNotice() {
-    if (!unreadableSeen_ || unreadableNoticeTaken_)
-        return {};
-    unreadableNoticeTaken_ = true;
+AccountListStore::Contents AccountListStore::readContents() {
+    unreadableSeen_ = false;
+    Contents contents{readAccounts(), {}};
+    if (!unreadableSeen_)
+        return contents;
     if (!keptCopyIn_.isEmpty())
-        return tr("The saved account list could not be read, so Vessoran starts with an empty "
-                  "list. A copy of the saved list is kept in %1.")
-            .arg(QDir::toNativeSeparators(keptCopyIn_));
-    return tr("The saved account list could not be read, so Vessoran starts with an empty list. "
-              "The saved list is still in %1, under “accounts”.")
-        .arg(QDir::toNativeSeparators(settings_.fileName()));
+        contents.unreadableNotice =
+            tr("The saved account list could not be read, so Vessoran starts with an empty "
+               "list. A copy of the saved list is kept in %1.")
+                .arg(QDir::toNativeSeparators(keptCopyIn_));
+    else
+        contents.unreadableNotice =
+            tr("The saved account list could not be read, so Vessoran starts with an empty list. "
+               "The saved list is still in %1, under “accounts”.")
+                .arg(QDir::toNativeSeparators(settings_.fileName()));
+    return contents;
 }
 
 bool AccountListStore::loadSecrets() {

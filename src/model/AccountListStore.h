@@ -32,9 +32,13 @@ public:
     [[nodiscard]] QString writeAccounts(const QList<Account>& accounts);
     // The handler runs on the main thread before each change; it should only schedule a redraw.
     [[nodiscard]] Registration observeAccounts(std::function<void()> handler);
-    // Once per process, after a read found stored text that cannot be read: a sentence telling
-    // the user so and where a copy of that text is kept. Empty otherwise.
-    QString takeUnreadableListNotice();
+    // A read as readAccounts() makes it, with, for stored text that cannot be read, a sentence
+    // telling the user so and where a copy of that text is kept.
+    struct Contents {
+        QList<Account> accounts;
+        QString unreadableNotice;
+    };
+    Contents readContents();
 
 private:
     // One item set by a write, and what it held before, to put back if the write fails.
@@ -66,6 +70,6 @@ private:
 
     QString keptCopyIn_;
     QString keptText_;
+    // The last read found stored text that cannot be read.
     bool unreadableSeen_ = false;
-    bool unreadableNoticeTaken_ = false;
 };

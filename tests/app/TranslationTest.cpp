@@ -1,4 +1,5 @@
 #include "Translation.h"
+#include "AccountList.h"
 #include "AccountListStore.h"
 #include "AddAccountView.h"
 #include "ContentView.h"
@@ -47,9 +48,10 @@ void TranslationTest::viewsSpeakGerman() {
     TemporarySettings settings;
     SecretServiceCredentialStore credentials(KeyringTestSupport::uniqueServiceLabel());
     AccountListStore store(settings.settings(), credentials);
+    AccountList accounts(store);
     Vessoran runner(std::make_unique<SilentScriptingService>());
 
-    ContentView list(store, runner);
+    ContentView list(accounts, runner);
     list.resize(480, 300);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -57,7 +59,7 @@ void TranslationTest::viewsSpeakGerman() {
     QVERIFY(labelTexts(&list).contains(QStringLiteral("Gemacht mit")));
     QVERIFY(labelTexts(&list).contains(QStringLiteral("v1.0(1)")));
 
-    AddAccountView form(store);
+    AddAccountView form(accounts);
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("confirm"))->text(),
              QStringLiteral("Hinzufügen"));
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("cancel"))->text(),

@@ -1,6 +1,8 @@
 #include "ContentView.h"
+#include "AccountList.h"
 #include "AccountListCell.h"
 #include "AccountListStore.h"
+#include "AccountListView.h"
 #include "BuildInfo.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
@@ -16,7 +18,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QMimeData>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -66,7 +69,8 @@ struct Fixture {
     ContentView& show(const QList<Account>& stored) {
         if (const QString error = store.writeAccounts(stored); !error.isEmpty())
             qFatal("%s", qPrintable(error));
-        view = std::make_unique<ContentView>(store, runner);
+        list = std::make_unique<AccountList>(store);
+        view = std::make_unique<ContentView>(*list, runner);
         view->resize(480, 300);
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()))
@@ -77,8 +81,11 @@ struct Fixture {
     // The row widgets in the order the list shows them.
     QList<AccountListCell*> rows() {
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<AccountListCell*> cells = view->findChildren<AccountListCell*>();
+        QList<AccountListCell*> cells;
+        for (AccountListCell* cell : view->findChildren<AccountListCell*>()) {
+            if (cell->isVisible())
+                cells.append(cell);
+        }
         std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
         return cells;
     }
@@ -119,6 +126,7 @@ struct Fixture {
     std::unique_ptr<CredentialStore> credentials;
     AccountListStore store;
     Vessoran runner;
+    std::unique_ptr<AccountList> list;
     std::unique_ptr<ContentView> view;
 };
 
@@ -242,40 +250,52 @@ private slots:
 
     void failedWriteShowsAnAlert() {
         Fixture fixture;
-        ContentView& view = fixture.show(accounts(QStringLiteral("abc")));
+        QList<Account> stored = accounts(QStringLiteral("bc"));
+        stored.prepend(
+            {QStringLiteral("Markup"), QStringLiteral("<b>a</b>"), QStringLiteral("pw")});
+        ContentView& view = fixture.show(stored);
         // A folder where the preferences file belongs: the next save fails, even for root.
         QVERIFY(QFile::remove(fixture.settings.fileName()));
         QVERIFY(QDir().mkdir(fixture.settings.fileName()));
         ModalAnswerer answerer(&view, QStringLiteral("OK"));
         view.moveAccount({0}, 3);
         QCOMPARE(answerer.answered(), 1);
-        QCOMPARE(answerer.text(),
-                 QStringLiteral("The new order of the accounts could not be saved."));
-        QVERIFY(!answerer.informativeText().isEmpty());
-        QCOMPARE(fixture.shownIds(), QStringLiteral("abc"));
+        QCOMPARE(answerer.title(), QStringLiteral("Could Not Save"));
+        QCOMPARE(answerer.text(), QStringLiteral("Could Not Save"));
+        QVERIFY2(answerer.informativeText().startsWith(
+                     QStringLiteral("The new order of the accounts could not be saved.\n\n")),
+                 qPrintable(answerer.informativeText()));
+        QVERIFY(answerer.textWasPlain());
+        QCOMPARE(fixture.shownIds(), QStringLiteral("<b>a</b>bc"));
     }
 
     void moveWithTheKeyboard() {
         Fixture fixture;
         fixture.show(accounts(QStringLiteral("abc")));
-        auto* list = fixture.view->findChild<QListView*>();
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(1, 0));
-        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        fixture.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+        QWidget* login = fixture.rows()[1]->controls()[2];
+        login->setFocus();
+        QTest::keyClick(login, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(fixture.shownIds(), QStringLiteral("acb"));
+        // The row keeps its focus as it moves.
+        QCOMPARE(QApplication::focusWidget(), login);
+        QCOMPARE(fixture.rows()[2]->controls()[2], login);
+        QCOMPARE(fixture.writesDuring(
+                     [&] { QTest::keyClick(login, Qt::Key_Down, Qt::ControlModifier); }),
+                 0);
+        QTest::keyClick(login, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(login, Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(fixture.shownIds(), QStringLiteral("bac"));
-        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(fixture.shownIds(), QStringLiteral("bca"));
         QCOMPARE(
-            fixture.writesDuring([&] { QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier); }),
+            fixture.writesDuring([&] { QTest::keyClick(login, Qt::Key_Up, Qt::ControlModifier); }),
             0);
-        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
-        QCOMPARE(fixture.shownIds(), QStringLiteral("bac"));
     }
 
     void revealedPasswordStaysThroughChanges() {
         Fixture fixture;
         fixture.show(accounts(QStringLiteral("abc")));
-        QTest::mouseClick(fixture.rows()[1]->focusOrder().first(), Qt::LeftButton);
+        QTest::mouseClick(fixture.rows()[1]->controls().first(), Qt::LeftButton);
         QVERIFY(fixture.rows()[1]->showPassword());
         QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("xbac"))).isEmpty());
         const QList<AccountListCell*> rows = fixture.rows();
@@ -296,14 +316,14 @@ private slots:
         QVERIFY(rows.size() < 20);
         QCOMPARE(rows.first()->account().account, QStringLiteral("id0"));
 
-        auto* list = fixture.view->findChild<QListView*>();
+        auto* list = fixture.view->findChild<QScrollArea*>();
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         rows = fixture.rows();
         QVERIFY(rows.size() < 20);
         QCOMPARE(rows.last()->account().account, QStringLiteral("id299"));
         QCOMPARE(rows.last()->position(), 299);
         // The last row scrolls clear of the footer drawn over the list.
-        const QWidget* trash = rows.last()->focusOrder().last();
+        const QWidget* trash = rows.last()->controls().last();
         const QLabel* version = fixture.label(QStringLiteral("v1.0(1)"));
         QVERIFY(trash->mapTo(fixture.view.get(), QPoint(0, trash->height())).y() <=
                 version->mapTo(fixture.view.get(), QPoint()).y());
