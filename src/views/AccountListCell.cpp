@@ -111,7 +111,7 @@ AccountListCell::AccountListCell(AccountList& accounts, Vessoran& runner, Accoun
 }
 
 void AccountListCell::setAccount(const Account& account, qsizetype position) {
-    if (position != position_ && popover_)
+    if (position != position_ && showEditAccountSheet_)
         popover_->close();
     position_ = position;
     if (account.customName == account_.customName && account.account == account_.account &&
@@ -158,12 +158,14 @@ void AccountListCell::togglePassword() {
 }
 
 void AccountListCell::toggleEditAccountSheet() {
-    if (popover_) {
+    if (showEditAccountSheet_) {
         popover_->close();
         return;
     }
+    showEditAccountSheet_ = true;
     popover_ = Popover::open(new EditAccountView(accounts_, account_, int(position_)),
                              static_cast<QWidget*>(this), edit_);
+    connect(popover_, &Popover::closed, this, [this] { showEditAccountSheet_ = false; });
 }
 
 void AccountListCell::login() {

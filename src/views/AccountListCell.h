@@ -36,7 +36,7 @@ public:
 
     bool showPassword() const { return showPassword_; }
     void setShowPassword(bool showPassword);
-    bool showEditAccountSheet() const { return !popover_.isNull(); }
+    bool showEditAccountSheet() const { return showEditAccountSheet_; }
 
     // The row's controls in keyboard order.
     QList<QWidget*> controls() const;
@@ -66,6 +66,7 @@ private:
     Account account_;
     qsizetype position_;
     bool showPassword_ = false;
+    bool showEditAccountSheet_ = false;
     QPointer<Popover> popover_;
     QPoint pressedAt_;
 
