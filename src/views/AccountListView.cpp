@@ -37,6 +37,9 @@ AccountListView::AccountListView(AccountList& accounts, Vessoran& runner, QWidge
     // The controls take the focus, not the list around them.
     setFocusPolicy(Qt::NoFocus);
     viewport()->setAcceptDrops(true);
+    // A list's background, as item views have it.
+    viewport()->setBackgroundRole(QPalette::Base);
+    content_->setBackgroundRole(QPalette::Base);
 
     addButton_->setIcon(
         TintedIconEngine::icon(QStringLiteral("add"), TintedIconEngine::Tint::Primary));
