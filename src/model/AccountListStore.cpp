@@ -79,7 +79,9 @@ QList<Account> AccountListStore::readAccounts() {
 
 QString AccountListStore::writeAccounts(const QList<Account>& accounts) {
     QSet<QString> leavingIds = staleIds_;
-    if (const std::optional<QString> text = accounts_.read()) {
+    if (const std::optional<QString> text = accounts_.read(); text && *text == writtenText_) {
+        leavingIds.unite(writtenIds_);
+    } else if (text) {
         const AccountListCodec::Decoded stored = AccountListCodec::decode(*text);
         if (!stored.error.isEmpty()) {
             if (QString reason = keepUnreadableCopy(*text); !reason.isEmpty())
@@ -93,8 +95,10 @@ QString AccountListStore::writeAccounts(const QList<Account>& accounts) {
     // The last record with an ID decides its secret. An empty password that a read gave out
     // because the secret could not be read leaves the stored secret alone.
     QHash<QString, QString> wanted;
+    QSet<QString> ids;
     for (const Account& account : accounts) {
         const QString id = canonicalAccountId(account.account);
+        ids.insert(id);
         if (account.password.isEmpty() && notReadIds_.contains(id))
             wanted.remove(id);
         else
@@ -105,15 +109,17 @@ QString AccountListStore::writeAccounts(const QList<Account>& accounts) {
         undoSecrets(changes);
         return reason;
     }
-    if (QString reason = accounts_.write(QString::fromUtf8(AccountListCodec::encode(accounts)));
-        !reason.isEmpty()) {
+    const QString text = QString::fromUtf8(AccountListCodec::encode(accounts));
+    if (QString reason = accounts_.write(text); !reason.isEmpty()) {
         undoSecrets(changes);
         return reason;
     }
+    writtenText_ = text;
+    writtenIds_ = ids;
 
     // The new list is in effect: a deletion that fails now is no failure of the write, and is
     // tried again at the next one.
-    leavingIds.subtract(canonicalIds(accounts));
+    leavingIds.subtract(ids);
     for (const QString& id : std::as_const(leavingIds)) {
         const bool mayExist = !secretsLoaded_ || secrets_.contains(id) || lockedIds_.contains(id) ||
                               staleIds_.contains(id);

@@ -67,6 +67,10 @@ private:
     QSet<QString> notReadIds_;
     // Items whose deletion failed; tried again at the next write.
     QSet<QString> staleIds_;
+    // The text of the last write and its canonical IDs: the next write finds that text still
+    // stored and need not decode it again.
+    QString writtenText_;
+    QSet<QString> writtenIds_;
 
     QString keptCopyIn_;
     QString keptText_;
