@@ -298,6 +298,11 @@ int runParent(int argc, char** argv) {
     }
     const double bareTime = median(bareTimes);
     const double bareMiB = median(bareMemory);
+    // mapwait ends the child before it can tell its peak memory.
+    const auto memoryText = [&](double value) {
+        return mapWait.isEmpty() ? QString::number(value, 'f', value < 10 ? 2 : 1)
+                                 : QStringLiteral("-");
+    };
     out << QStringLiteral("platform %1, launch timed to the %2\n")
                .arg(environment.value(QStringLiteral("QT_QPA_PLATFORM")),
                     mapWait.isEmpty() ? QStringLiteral("first paint")
@@ -314,8 +319,8 @@ int runParent(int argc, char** argv) {
                .arg(QStringLiteral("bare window"), -22)
                .arg(bareTime, 10, 'f', 1)
                .arg(1.0, 7, 'f', 2)
-               .arg(bareMiB, 9, 'f', 1)
-               .arg(1.0, 7, 'f', 2);
+               .arg(memoryText(bareMiB), 9)
+               .arg(memoryText(1.0), 7);
     out.flush();
 
     auto runCase = [&](const QString& name, int count, const QString& credentials,
@@ -352,8 +357,8 @@ int runParent(int argc, char** argv) {
                    .arg(name, -22)
                    .arg(median(times), 10, 'f', 1)
                    .arg(median(times) / bareTime, 7, 'f', 2)
-                   .arg(median(memory), 9, 'f', 1)
-                   .arg(median(memory) / bareMiB, 7, 'f', 2)
+                   .arg(memoryText(median(memory)), 9)
+                   .arg(memoryText(median(memory) / bareMiB), 7)
                    .arg(actions);
         out.flush();
     };
