@@ -4,8 +4,8 @@
 
 #include <QKeySequence>
 
-const QString AccountListCellAccessible::moveUpAction = QStringLiteral("moveUp");
-const QString AccountListCellAccessible::moveDownAction = QStringLiteral("moveDown");
+const QString AccountListCellAccessible::moveUpAction = QStringLiteral("MoveUp");
+const QString AccountListCellAccessible::moveDownAction = QStringLiteral("MoveDown");
 
 QAccessibleInterface* AccountListCellAccessible::create(const QString& className, QObject* object) {
     if (className != QLatin1String("AccountListCell") || !object || !object->isWidgetType())

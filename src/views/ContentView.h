@@ -24,6 +24,8 @@ public:
 protected:
     // Tab goes through the list, then to the maker link, and round again.
     bool focusNextPrevChild(bool next) override;
+    // Return presses the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* makeFooter();

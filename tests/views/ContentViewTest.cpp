@@ -364,6 +364,30 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), fixture.rows().last()->controls().last());
     }
 
+    void returnAndSpacePressTheFocusedControl_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Space") << Qt::Key_Space;
+        QTest::newRow("Return") << Qt::Key_Return;
+        QTest::newRow("Enter") << Qt::Key_Enter;
+    }
+
+    void returnAndSpacePressTheFocusedControl() {
+        QFETCH(Qt::Key, key);
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("ab")));
+        fixture.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+        AccountListCell* row = fixture.rows()[1];
+        row->controls().first()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QTRY_VERIFY(row->showPassword());
+
+        fixture.button(QStringLiteral("Add account"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QApplication::activeModalWidget()->close();
+    }
+
     void revealedPasswordFollowsTheAccountId_data() {
         const QString precomposed = QStringLiteral("\u00e9");
         const QString decomposed = QStringLiteral("e\u0301");
