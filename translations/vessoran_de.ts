@@ -40,10 +40,6 @@
         <translation>Diesen Account haben Sie bereits hinzugefügt. Bitte fügen Sie einen anderen Account hinzu oder bearbeiten Sie diesen.</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-    <message>
         <source>The account could not be saved. Your entries are kept, so you can try again.</source>
         <translation>Der Account konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten, damit Sie es erneut versuchen können.</translation>
     </message>
@@ -80,14 +76,14 @@
     </message>
 </context>
 <context>
-    <name>AccountListModel</name>
+    <name>AccountListCellAccessible</name>
     <message>
-        <source>Add account</source>
-        <translation>Account hinzufügen</translation>
+        <source>Move up</source>
+        <translation>Nach oben verschieben</translation>
     </message>
     <message>
-        <source>Please add an account</source>
-        <translation>Bitte einen Account hinzufügen</translation>
+        <source>Move down</source>
+        <translation>Nach unten verschieben</translation>
     </message>
 </context>
 <context>
@@ -114,10 +110,28 @@
     </message>
 </context>
 <context>
+    <name>AccountListView</name>
+    <message>
+        <source>Please add an account</source>
+        <translation>Bitte einen Account hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add account</source>
+        <translation>Account hinzufügen</translation>
+    </message>
+</context>
+<context>
     <name>AddAccountView</name>
     <message>
         <source>Add</source>
         <translation>Hinzufügen</translation>
+    </message>
+</context>
+<context>
+    <name>Alert</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -162,16 +176,8 @@
         <translation>v%1(%2)</translation>
     </message>
     <message>
-        <source>Add account</source>
-        <translation>Account hinzufügen</translation>
-    </message>
-    <message>
         <source>The new order of the accounts could not be saved.</source>
         <translation>Die neue Reihenfolge der Accounts konnte nicht gespeichert werden.</translation>
-    </message>
-    <message>
-        <source>Please add an account</source>
-        <translation>Bitte einen Account hinzufügen</translation>
     </message>
 </context>
 <context>
@@ -249,10 +255,6 @@
     <message>
         <source>Could Not Save</source>
         <translation>Speichern nicht möglich</translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
     </message>
 </context>
 </TS>

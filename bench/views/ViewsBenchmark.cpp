@@ -1,12 +1,16 @@
-// Launch time, time per action and peak memory of the main window with 100, 1,000 and 10,000
-// stored accounts, beside a bare window of the same size. Each launch runs in a child process
-// of its own, so that its time and peak memory are its own.
+// Launch time, time per action and peak memory of the main window with no, 100, 1,000 and
+// 10,000 stored accounts, beside a bare window of the same size; and, as the floor of every
+// action, the time to encode the same list and save it durably. Each launch runs in a child
+// process of its own, so that its time and peak memory are its own.
 //
 //   ViewsBenchmark                 all cases on the in-memory credential store
 //   ViewsBenchmark --keyring       also the launch with 100 accounts on the Secret Service
 //                                  (run it under dbus-run-session -- scripts/with-keyring)
+//   ViewsBenchmark --mapwait PATH  launch times to the mapped window on a real X server, as
+//                                  ../shared/tools/mapwait.c measures them (run it under Xvfb)
 
 #include "AccountListCell.h"
+#include "AccountListCodec.h"
 #include "AccountListStore.h"
 #include "AppDelegate.h"
 #include "ApplicationIdentity.h"
@@ -14,6 +18,7 @@
 #include "CredentialStore.h"
 #include "MemoryCredentialStore.h"
 #include "PlainButton.h"
+#include "PreferencesSync.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -87,6 +92,7 @@ int runBare(int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget window;
     window.resize(480, 300);
+    window.setWindowTitle(QStringLiteral("Vessoran"));
     FirstPaint painted([] {
         std::printf("painted %.1f\n", peakMemory());
         std::fflush(stdout);
@@ -117,7 +123,11 @@ void timeAction(Timing& timing, QWidget* window, const std::function<void()>& ac
 }
 
 QList<AccountListCell*> cellsInOrder(QWidget* window) {
-    QList<AccountListCell*> cells = window->findChildren<AccountListCell*>();
+    QList<AccountListCell*> cells;
+    for (AccountListCell* cell : window->findChildren<AccountListCell*>()) {
+        if (cell->position() >= 0)
+            cells.append(cell);
+    }
     std::sort(cells.begin(), cells.end(),
               [](auto* a, auto* b) { return a->position() < b->position(); });
     return cells;
@@ -145,7 +155,7 @@ void measureActions(QWidget* window, int rounds, int count) {
 
         // Delete the first row, which is in view.
         AccountListCell* first = cellsInOrder(window).first();
-        auto* trash = first->focusOrder().last();
+        auto* trash = first->controls().last();
         timeAction(remove, window, [&] { QTest::mouseClick(trash, Qt::LeftButton); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -154,7 +164,7 @@ void measureActions(QWidget* window, int rounds, int count) {
 
         AccountListCell* cell = cellsInOrder(window).first();
         timeAction(reveal, window,
-                   [&] { QTest::mouseClick(cell->focusOrder().first(), Qt::LeftButton); });
+                   [&] { QTest::mouseClick(cell->controls().first(), Qt::LeftButton); });
     }
     std::printf("actions %.1f %.1f %.1f %.1f | redraw %.1f %.1f %.1f %.1f\n", median(add.total),
                 median(remove.total), median(move.total), median(reveal.total), median(add.redraw),
@@ -169,12 +179,17 @@ int runApplication(int argc, char** argv, const QString& credentials, bool actio
     std::unique_ptr<CredentialStore> store;
     if (credentials == QLatin1String("memory")) {
         auto memory = std::make_unique<MemoryCredentialStore>();
-        // The passwords are already in the credential store when the application starts.
+        // The passwords are already in the credential store when the application starts; filling
+        // this stand-in is no part of the launch.
+        QElapsedTimer seeding;
+        seeding.start();
         const QList<Account> accounts =
             sampleAccounts(qEnvironmentVariableIntValue("BENCH_ACCOUNTS"));
         for (const Account& account : accounts)
             memory->items.insert(account.account, account.password);
         store = std::move(memory);
+        std::printf("seeded %.1f\n", seeding.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
     } else {
         store = CredentialStore::createForPlatform(credentials);
     }
@@ -197,22 +212,34 @@ struct Launch {
     QString actions;
 };
 
-Launch launchChild(const QStringList& arguments, const QProcessEnvironment& environment) {
+// With mapWait, the time is the one that mapwait prints: from the start to the window's mapping.
+Launch launchChild(const QStringList& arguments, const QProcessEnvironment& environment,
+                   const QString& mapWait = {}) {
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     QElapsedTimer timer;
     timer.start();
-    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (mapWait.isEmpty())
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+    else
+        child.start(mapWait, QStringList{QStringLiteral("Vessoran"),
+                                         QCoreApplication::applicationFilePath()} +
+                                 arguments);
     Launch launch;
+    double seeding = 0;
     while (child.waitForReadyRead(60000) || child.canReadLine()) {
         while (child.canReadLine()) {
             const QString line = QString::fromUtf8(child.readLine()).trimmed();
-            if (line.startsWith(QLatin1String("painted "))) {
-                launch.milliseconds = timer.nsecsElapsed() / 1e6;
+            if (line.startsWith(QLatin1String("seeded "))) {
+                seeding = line.mid(7).toDouble();
+            } else if (line.startsWith(QLatin1String("painted "))) {
+                launch.milliseconds = timer.nsecsElapsed() / 1e6 - seeding;
                 launch.peakMiB = line.mid(8).toDouble();
             } else if (line.startsWith(QLatin1String("actions "))) {
                 launch.actions = line.mid(8);
+            } else if (!mapWait.isEmpty() && !line.isEmpty() && line[0].isDigit()) {
+                launch.milliseconds = line.toDouble() - seeding;
             }
         }
         if (child.state() == QProcess::NotRunning)
@@ -220,6 +247,26 @@ Launch launchChild(const QStringList& arguments, const QProcessEnvironment& envi
     }
     child.waitForFinished(60000);
     return launch;
+}
+
+// The write's own floor: encoding the list and saving it durably, nothing else.
+double encodeAndSave(int count) {
+    QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("Floor.conf")), QSettings::IniFormat);
+    const QList<Account> accounts = sampleAccounts(count);
+    QList<Account> changed = accounts;
+    changed.move(0, count - 1);
+    QList<double> times;
+    for (int run = 0; run < 21; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const QByteArray text = AccountListCodec::encode(run % 2 ? changed : accounts);
+        settings.setValue(QStringLiteral("accounts"), QString::fromUtf8(text));
+        if (!PreferencesSync::save(settings).isEmpty())
+            qFatal("The floor's settings could not be saved");
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    return median(times);
 }
 
 // Stores the accounts in a fresh preferences folder, as a previous run would have left them.
@@ -234,6 +281,8 @@ void storeAccounts(const QString& configFolder, int count, CredentialStore& cred
 int runParent(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const bool keyring = app.arguments().contains(QLatin1String("--keyring"));
+    const qsizetype mapWaitAt = app.arguments().indexOf(QLatin1String("--mapwait"));
+    const QString mapWait = mapWaitAt > 0 ? app.arguments().value(mapWaitAt + 1) : QString();
     constexpr int launches = 5;
     QTextStream out(stdout);
 
@@ -243,27 +292,35 @@ int runParent(int argc, char** argv) {
 
     QList<double> bareTimes, bareMemory;
     for (int i = 0; i < launches; ++i) {
-        const Launch launch = launchChild({QStringLiteral("bare")}, environment);
+        const Launch launch = launchChild({QStringLiteral("bare")}, environment, mapWait);
         bareTimes.append(launch.milliseconds);
         bareMemory.append(launch.peakMiB);
     }
     const double bareTime = median(bareTimes);
     const double bareMiB = median(bareMemory);
-    out << QStringLiteral("platform %1\n")
-               .arg(environment.value(QStringLiteral("QT_QPA_PLATFORM")));
+    // mapwait ends the child before it can tell its peak memory.
+    const auto memoryText = [&](double value) {
+        return mapWait.isEmpty() ? QString::number(value, 'f', value < 10 ? 2 : 1)
+                                 : QStringLiteral("-");
+    };
+    out << QStringLiteral("platform %1, launch timed to the %2\n")
+               .arg(environment.value(QStringLiteral("QT_QPA_PLATFORM")),
+                    mapWait.isEmpty() ? QStringLiteral("first paint")
+                                      : QStringLiteral("mapped window (mapwait)"));
     out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
                .arg(QStringLiteral("case"), -22)
                .arg(QStringLiteral("launch ms"), 10)
                .arg(QStringLiteral("x bare"), 7)
                .arg(QStringLiteral("peak MiB"), 9)
                .arg(QStringLiteral("x bare"), 7)
-               .arg(QStringLiteral("median ms: add delete move reveal | of which redraw"));
+               .arg(QStringLiteral("median ms: add delete move reveal | of which redraw | "
+                                   "floor: encode and save | slowest action / floor"));
     out << QStringLiteral("%1 %2 %3 %4 %5\n")
                .arg(QStringLiteral("bare window"), -22)
                .arg(bareTime, 10, 'f', 1)
                .arg(1.0, 7, 'f', 2)
-               .arg(bareMiB, 9, 'f', 1)
-               .arg(1.0, 7, 'f', 2);
+               .arg(memoryText(bareMiB), 9)
+               .arg(memoryText(1.0), 7);
     out.flush();
 
     auto runCase = [&](const QString& name, int count, const QString& credentials,
@@ -276,29 +333,37 @@ int runParent(int argc, char** argv) {
         QList<double> times, memory;
         for (int i = 0; i < launches; ++i) {
             const Launch launch =
-                launchChild({QStringLiteral("app"), credentials}, caseEnvironment);
+                launchChild({QStringLiteral("app"), credentials}, caseEnvironment, mapWait);
             times.append(launch.milliseconds);
             memory.append(launch.peakMiB);
         }
         QString actions;
-        if (credentials == QLatin1String("memory")) {
+        if (credentials == QLatin1String("memory") && count > 0 && mapWait.isEmpty()) {
             // Each action changes the stored list: start again from the same accounts.
             storeAccounts(config.path(), count, seedStore);
             actions = launchChild({QStringLiteral("app"), credentials, QStringLiteral("actions")},
                                   caseEnvironment)
                           .actions;
+            const double floor = encodeAndSave(count);
+            double slowest = 0;
+            for (const QString& field : actions.section(QLatin1Char('|'), 0, 0)
+                                            .split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                slowest = std::max(slowest, field.toDouble());
+            actions += QStringLiteral(" | floor %1 | %2")
+                           .arg(floor, 0, 'f', 1)
+                           .arg(slowest / floor, 0, 'f', 2);
         }
         out << QStringLiteral("%1 %2 %3 %4 %5  %6\n")
                    .arg(name, -22)
                    .arg(median(times), 10, 'f', 1)
                    .arg(median(times) / bareTime, 7, 'f', 2)
-                   .arg(median(memory), 9, 'f', 1)
-                   .arg(median(memory) / bareMiB, 7, 'f', 2)
+                   .arg(memoryText(median(memory)), 9)
+                   .arg(memoryText(median(memory) / bareMiB), 7)
                    .arg(actions);
         out.flush();
     };
 
-    for (int count : {100, 1000, 10000}) {
+    for (int count : {0, 100, 1000, 10000}) {
         MemoryCredentialStore seed;
         runCase(QStringLiteral("%1 accounts").arg(count), count, QStringLiteral("memory"), seed);
     }

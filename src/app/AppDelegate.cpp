@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "Alert.h"
 #include "BuildInfo.h"
 #include "ContentView.h"
 #include "Vessoran.h"
@@ -7,7 +8,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -33,7 +33,8 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    auto* content = new ContentView(store_, Vessoran::shared());
+    accounts_ = std::make_unique<AccountList>(store_);
+    auto* content = new ContentView(*accounts_, Vessoran::shared());
     window_ = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -64,12 +65,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     window_->installEventFilter(this);
     bringWindowForward();
 
-    // Once the window is up: the list view has read the stored list by now.
+    // Once the window is up, over it.
     QTimer::singleShot(0, this, [this] {
-        if (const QString notice = store_.takeUnreadableListNotice(); !notice.isEmpty())
-            QMessageBox::warning(window_.get(), tr("The saved accounts could not be read"), notice);
-        if (const QString notice = store_.takeUnsavedConversionNotice(); !notice.isEmpty())
-            QMessageBox::warning(window_.get(), tr("The account list could not be saved"), notice);
+        if (const QString notice = accounts_->unreadableListNotice(); !notice.isEmpty())
+            Alert::show(window_.get(), tr("The saved accounts could not be read"), notice);
+        if (const QString notice = accounts_->unsavedConversionNotice(); !notice.isEmpty())
+            Alert::show(window_.get(), tr("The account list could not be saved"), notice);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountList.h"
 #include "AccountListStore.h"
 #include "CredentialStore.h"
 
@@ -38,6 +39,8 @@ private:
     QSettings settings_;
     std::unique_ptr<CredentialStore> credentials_;
     AccountListStore store_;
+    // Read when the window is built.
+    std::unique_ptr<AccountList> accounts_;
     std::unique_ptr<QWidget> window_;
     // Moving or resizing sends a stream of events: save the frame once it settles.
     QTimer saveFrameTimer_;

@@ -78,12 +78,15 @@ QList<Account> AccountListStore::readAccounts() {
         if (!writeAccounts(accounts).isEmpty())
             unsavedConversion_ = *text;
     }
+    unsavedConversionSeen_ = converted && *text == unsavedConversion_;
     return accounts;
 }
 
 QString AccountListStore::writeAccounts(const QList<Account>& accounts) {
     QSet<QString> leavingIds = staleIds_;
-    if (const std::optional<QString> text = accounts_.read()) {
+    if (const std::optional<QString> text = accounts_.read(); text && *text == writtenText_) {
+        leavingIds.unite(writtenIds_);
+    } else if (text) {
         const AccountListCodec::Decoded stored = AccountListCodec::decode(*text);
         if (!stored.error.isEmpty()) {
             if (QString reason = keepUnreadableCopy(*text); !reason.isEmpty())
@@ -97,8 +100,10 @@ QString AccountListStore::writeAccounts(const QList<Account>& accounts) {
     // The last record with an ID decides its secret. An empty password that a read gave out
     // because the secret could not be read leaves the stored secret alone.
     QHash<QString, QString> wanted;
+    QSet<QString> ids;
     for (const Account& account : accounts) {
         const QString id = canonicalAccountId(account.account);
+        ids.insert(id);
         if (account.password.isEmpty() && notReadIds_.contains(id))
             wanted.remove(id);
         else
@@ -109,15 +114,17 @@ QString AccountListStore::writeAccounts(const QList<Account>& accounts) {
         undoSecrets(changes);
         return reason;
     }
-    if (QString reason = accounts_.write(QString::fromUtf8(AccountListCodec::encode(accounts)));
-        !reason.isEmpty()) {
+    const QString text = QString::fromUtf8(AccountListCodec::encode(accounts));
+    if (QString reason = accounts_.write(text); !reason.isEmpty()) {
         undoSecrets(changes);
         return reason;
     }
+    writtenText_ = text;
+    writtenIds_ = ids;
 
     // The new list is in effect: a deletion that fails now is no failure of the write, and is
     // tried again at the next one.
-    leavingIds.subtract(canonicalIds(accounts));
+    leavingIds.subtract(ids);
     for (const QString& id : std::as_const(leavingIds)) {
         const bool mayExist = !secretsLoaded_ || secrets_.contains(id) || lockedIds_.contains(id) ||
                               staleIds_.contains(id);
@@ -137,27 +144,28 @@ AccountListStore::Registration AccountListStore::observeAccounts(std::function<v
     return accounts_.observe(std::move(handler));
 }
 
-QString AccountListStore::takeUnreadableListNotice() {
-    if (!unreadableSeen_ || unreadableNoticeTaken_)
-        return {};
-    unreadableNoticeTaken_ = true;
-    if (!keptCopyIn_.isEmpty())
-        return tr("The saved account list could not be read, so Vessoran starts with an empty "
-                  "list. A copy of the saved list is kept in %1.")
-            .arg(QDir::toNativeSeparators(keptCopyIn_));
-    return tr("The saved account list could not be read, so Vessoran starts with an empty list. "
-              "The saved list is still in %1, under “accounts”.")
-        .arg(QDir::toNativeSeparators(settings_.fileName()));
-}
-
-QString AccountListStore::takeUnsavedConversionNotice() {
-    if (!unsavedConversion_ || unsavedConversionNoticeTaken_)
-        return {};
-    unsavedConversionNoticeTaken_ = true;
-    return tr("The account list could not be saved in %1, so the passwords stored in that file "
-              "stay there for now. Check that the file and its folder can be written to: "
-              "Vessoran tries again when you change the list or start it again.")
-        .arg(QDir::toNativeSeparators(settings_.fileName()));
+AccountListStore::Contents AccountListStore::readContents() {
+    unreadableSeen_ = false;
+    unsavedConversionSeen_ = false;
+    Contents contents{readAccounts(), {}, {}};
+    const QString file = QDir::toNativeSeparators(settings_.fileName());
+    if (unreadableSeen_ && !keptCopyIn_.isEmpty())
+        contents.unreadableNotice =
+            tr("The saved account list could not be read, so Vessoran starts with an empty "
+               "list. A copy of the saved list is kept in %1.")
+                .arg(QDir::toNativeSeparators(keptCopyIn_));
+    else if (unreadableSeen_)
+        contents.unreadableNotice =
+            tr("The saved account list could not be read, so Vessoran starts with an empty list. "
+               "The saved list is still in %1, under “accounts”.")
+                .arg(file);
+    if (unsavedConversionSeen_)
+        contents.unsavedConversionNotice =
+            tr("The account list could not be saved in %1, so the passwords stored in that file "
+               "stay there for now. Check that the file and its folder can be written to: "
+               "Vessoran tries again when you change the list or start it again.")
+                .arg(file);
+    return contents;
 }
 
 bool AccountListStore::loadSecrets() {

@@ -32,12 +32,16 @@ public:
     [[nodiscard]] QString writeAccounts(const QList<Account>& accounts);
     // The handler runs on the main thread before each change; it should only schedule a redraw.
     [[nodiscard]] Registration observeAccounts(std::function<void()> handler);
-    // Once per process, after a read found stored text that cannot be read: a sentence telling
-    // the user so and where a copy of that text is kept. Empty otherwise.
-    QString takeUnreadableListNotice();
-    // Once per process, after a read found passwords stored in the list's text and could not
-    // write the list without them: a sentence telling the user so and where the file is.
-    QString takeUnsavedConversionNotice();
+    // A read as readAccounts() makes it, with sentences for the user: for stored text that
+    // cannot be read, that it could not be and where a copy of it is kept; for passwords stored
+    // in the text that could not be written out of it, that the list could not be saved and
+    // where the file is.
+    struct Contents {
+        QList<Account> accounts;
+        QString unreadableNotice;
+        QString unsavedConversionNotice;
+    };
+    Contents readContents();
 
 private:
     // One item set by a write, and what it held before, to put back if the write fails.
@@ -66,12 +70,17 @@ private:
     QSet<QString> notReadIds_;
     // Items whose deletion failed; tried again at the next write.
     QSet<QString> staleIds_;
+    // The text of the last write and its canonical IDs: the next write finds that text still
+    // stored and need not decode it again.
+    QString writtenText_;
+    QSet<QString> writtenIds_;
 
     QString keptCopyIn_;
     QString keptText_;
+    // The last read found stored text that cannot be read.
     bool unreadableSeen_ = false;
-    bool unreadableNoticeTaken_ = false;
     // The stored text with passwords inline whose conversion could not be written.
     std::optional<QString> unsavedConversion_;
-    bool unsavedConversionNoticeTaken_ = false;
+    // The last read found such a text.
+    bool unsavedConversionSeen_ = false;
 };

@@ -1,12 +1,12 @@
 #include "AccountForm.h"
 
+#include "Alert.h"
 #include "WriteFailureAlert.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -94,12 +94,9 @@ void AccountForm::setEntries(const Account& account) {
 }
 
 void AccountForm::showDuplicateAlert() {
-    QMessageBox box(QMessageBox::Warning, tr("Duplicate Account"),
-                    tr("You have already added this account, please try add another account or "
-                       "edit this one"),
-                    QMessageBox::NoButton, this);
-    box.setEscapeButton(box.addButton(tr("OK"), QMessageBox::AcceptRole));
-    box.exec();
+    Alert::show(this, tr("Duplicate Account"),
+                tr("You have already added this account, please try add another account or edit "
+                   "this one"));
 }
 
 void AccountForm::showWriteFailedAlert(const QString& reason) {

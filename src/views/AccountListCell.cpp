@@ -1,6 +1,7 @@
 #include "AccountListCell.h"
 
-#include "AccountListStore.h"
+#include "AccountList.h"
+#include "AccountListCellAccessible.h"
 #include "EditAccountView.h"
 #include "PlainButton.h"
 #include "Popover.h"
@@ -8,8 +9,14 @@
 #include "Vessoran.h"
 #include "WriteFailureAlert.h"
 
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
@@ -25,12 +32,20 @@ int graphemeCount(const QString& text) {
     return count;
 }
 
+// A button's text makes "&x" a shortcut; a record's own text must stay text.
+QString withoutMnemonic(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 } // namespace
 
-AccountListCell::AccountListCell(AccountListStore& store, Vessoran& runner, Account account,
-                                 int position, QWidget* parent)
+const QString AccountListCell::positionMimeType =
+    QStringLiteral("application/x-dev.dorvath.vessoran.position");
+
+AccountListCell::AccountListCell(AccountList& accounts, Vessoran& runner, Account account,
+                                 qsizetype position, QWidget* parent)
     : QWidget(parent)
-    , store_(store)
+    , accounts_(accounts)
     , runner_(runner)
     , account_(std::move(account))
     , position_(position)
@@ -80,10 +95,24 @@ AccountListCell::AccountListCell(AccountListStore& store, Vessoran& runner, Acco
     connect(edit_, &QAbstractButton::clicked, this, &AccountListCell::toggleEditAccountSheet);
     connect(login_, &QAbstractButton::clicked, this, &AccountListCell::login);
     connect(delete_, &QAbstractButton::clicked, this, &AccountListCell::deleteAccount);
+
+    // Shortcuts, not key handlers: a focused button would take the arrow keys for itself.
+    const auto addMove = [this](QKeyCombination key, void (AccountListCell::*move)()) {
+        auto* action = new QAction(this);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, move);
+        addAction(action);
+    };
+    addMove(Qt::ControlModifier | Qt::Key_Up, &AccountListCell::moveUp);
+    addMove(Qt::ControlModifier | Qt::Key_Down, &AccountListCell::moveDown);
+    QAccessible::installFactory(AccountListCellAccessible::create);
     showAccount();
 }
 
-void AccountListCell::setAccount(const Account& account, int position) {
+void AccountListCell::setAccount(const Account& account, qsizetype position) {
+    if (position != position_ && showEditAccountSheet_)
+        popover_->close();
     position_ = position;
     if (account.customName == account_.customName && account.account == account_.account &&
         account.password == account_.password)
@@ -100,21 +129,26 @@ void AccountListCell::setShowPassword(bool showPassword) {
     emit showPasswordChanged(showPassword_);
 }
 
-QList<QWidget*> AccountListCell::focusOrder() const {
+QList<QWidget*> AccountListCell::controls() const {
     return {password_, edit_, login_, delete_};
 }
 
 void AccountListCell::showAccount() {
     customName_->setText(account_.customName);
     accountId_->setText(account_.account);
+    // A screen reader reads the row as its name and account ID.
+    setAccessibleName(account_.customName);
+    setAccessibleDescription(account_.account);
     showPasswordText();
 }
 
 void AccountListCell::showPasswordText() {
-    password_->setText(showPassword_ ? account_.password
+    password_->setText(showPassword_ ? withoutMnemonic(account_.password)
                                      : tr("*").repeated(graphemeCount(account_.password)));
     const QString action = showPassword_ ? tr("Hide password") : tr("Show password");
     password_->setAccessibleName(action);
+    // Revealed, the password is read out as the toggle's description; masked, nothing is.
+    password_->setAccessibleDescription(showPassword_ ? account_.password : QString());
     password_->setToolTip(action);
     password_->updateGeometry();
 }
@@ -124,12 +158,14 @@ void AccountListCell::togglePassword() {
 }
 
 void AccountListCell::toggleEditAccountSheet() {
-    if (showEditAccountSheet_)
+    if (showEditAccountSheet_) {
+        popover_->close();
         return;
+    }
     showEditAccountSheet_ = true;
-    Popover* popover = Popover::open(new EditAccountView(store_, account_, position_),
-                                     static_cast<QWidget*>(this));
-    connect(popover, &Popover::closed, this, [this] { showEditAccountSheet_ = false; });
+    popover_ = Popover::open(new EditAccountView(accounts_, account_, int(position_)),
+                             static_cast<QWidget*>(this), edit_);
+    connect(popover_, &Popover::closed, this, [this] { showEditAccountSheet_ = false; });
 }
 
 void AccountListCell::login() {
@@ -137,10 +173,36 @@ void AccountListCell::login() {
 }
 
 void AccountListCell::deleteAccount() {
-    QList<Account> accounts = store_.readAccounts();
-    // The row's own record, where several share its ID.
-    if (const qsizetype own = indexOfAccount(accounts, account_.account, position_); own >= 0)
-        accounts.removeAt(own);
-    if (const QString error = store_.writeAccounts(accounts); !error.isEmpty())
-        WriteFailureAlert::show(this, tr("The account could not be deleted."), error);
+    const AccountList::Result result = accounts_.deleteAccount(account_, position_);
+    if (result.status == AccountList::Result::Status::WriteFailed)
+        WriteFailureAlert::show(this, tr("The account could not be deleted."), result.reason);
+}
+
+void AccountListCell::moveUp() {
+    emit moveRequested(position_ - 1);
+}
+
+void AccountListCell::moveDown() {
+    emit moveRequested(position_ + 2);
+}
+
+void AccountListCell::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        pressedAt_ = event->position().toPoint();
+    QWidget::mousePressEvent(event);
+}
+
+void AccountListCell::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) ||
+        (event->position().toPoint() - pressedAt_).manhattanLength() <
+            QApplication::startDragDistance())
+        return;
+    auto* data = new QMimeData;
+    data->setData(positionMimeType, QByteArray::number(position_));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(grab());
+    drag->setHotSpot(pressedAt_);
+    // The drop itself makes the move; nothing is to be removed here afterwards.
+    drag->exec(Qt::MoveAction);
 }

@@ -2,54 +2,73 @@
 
 #include "Account.h"
 
+#include <QPointer>
 #include <QWidget>
 
-class AccountListStore;
+class AccountList;
 class PlainButton;
+class Popover;
 class QLabel;
 class QPushButton;
 class Vessoran;
 
 // One row of the account list: the record's name, account ID and masked password, with Login,
-// Edit and delete.
+// Edit and delete. Ctrl+Up and Ctrl+Down move the row; dragging it starts a move that the list
+// completes where it is dropped.
 class AccountListCell : public QWidget {
     Q_OBJECT
 public:
-    // position: where the record stands in the stored list; it tells the record apart from
-    // others that carry the same account ID.
-    AccountListCell(AccountListStore& store, Vessoran& runner, Account account, int position,
+    // The type of the drag's data: the row's position, as decimal text.
+    static const QString positionMimeType;
+
+    // position: where the record stands in the list; it tells the record apart from others that
+    // carry the same account ID.
+    AccountListCell(AccountList& accounts, Vessoran& runner, Account account, qsizetype position,
                     QWidget* parent = nullptr);
 
     const Account& account() const { return account_; }
-    int position() const { return position_; }
-    // The list hands the row its record again after each change of the stored list.
-    void setAccount(const Account& account, int position);
+    qsizetype position() const { return position_; }
+    // Shows another record, or the same one after a change; an open edit popover closes when
+    // the row shows another record.
+    void setAccount(const Account& account, qsizetype position);
+    // The record moved along with others: the row still shows it.
+    void setPosition(qsizetype position) { position_ = position; }
 
     bool showPassword() const { return showPassword_; }
     void setShowPassword(bool showPassword);
     bool showEditAccountSheet() const { return showEditAccountSheet_; }
 
     // The row's controls in keyboard order.
-    QList<QWidget*> focusOrder() const;
+    QList<QWidget*> controls() const;
 
     void togglePassword();
     void toggleEditAccountSheet();
     void login();
     void deleteAccount();
+    void moveUp();
+    void moveDown();
 
 signals:
     void showPasswordChanged(bool showPassword);
+    // destination: the position the record is to take, counted in the list before the move.
+    void moveRequested(qsizetype destination);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void showAccount();
     void showPasswordText();
 
-    AccountListStore& store_;
+    AccountList& accounts_;
     Vessoran& runner_;
     Account account_;
-    int position_;
+    qsizetype position_;
     bool showPassword_ = false;
     bool showEditAccountSheet_ = false;
+    QPointer<Popover> popover_;
+    QPoint pressedAt_;
 
     QLabel* customName_;
     QLabel* accountId_;

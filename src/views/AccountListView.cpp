@@ -1,107 +1,378 @@
 #include "AccountListView.h"
 
-#include <QDrag>
-#include <QDropEvent>
-#include <QKeyEvent>
+#include "AccountList.h"
+#include "AccountListCell.h"
+#include "PlainButton.h"
+#include "TintedIconEngine.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
 
-AccountListView::AccountListView(QWidget* parent)
-    : QListView(parent) {
-    setSelectionMode(SingleSelection);
-    setDragDropMode(InternalMove);
-    setDefaultDropAction(Qt::MoveAction);
-    setDropIndicatorShown(true);
-    setVerticalScrollMode(ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFrameShape(QFrame::NoFrame);
-    // The list sets the range at several points of its layout: add the space after each.
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &AccountListView::addBottomSpace);
+namespace {
+
+// Space above and below each row, and on its sides.
+constexpr int rowSpacing = 6;
+constexpr int sideInset = 8;
+
+QFont largeTitleFont(QFont font) {
+    font.setPointSizeF(font.pointSizeF() * 26 / 13);
+    return font;
 }
 
-std::pair<int, int> AccountListView::rowsInView() {
-    executeDelayedItemsLayout();
-    const int rows = model() ? model()->rowCount(rootIndex()) : 0;
-    const QModelIndex top = indexAt(QPoint(0, 0));
-    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
-    return {top.isValid() ? top.row() : 0, bottom.isValid() ? bottom.row() : rows - 1};
+} // namespace
+
+AccountListView::AccountListView(AccountList& accounts, Vessoran& runner, QWidget* parent)
+    : QScrollArea(parent)
+    , accounts_(accounts)
+    , runner_(runner)
+    , content_(new QWidget)
+    , addButton_(new PlainButton(content_))
+    , emptyMessage_(new QLabel(tr("Please add an account"), content_))
+    , dropIndicator_(new QWidget(content_)) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The controls take the focus, not the list around them.
+    setFocusPolicy(Qt::NoFocus);
+    viewport()->setAcceptDrops(true);
+    // A list's background, as item views have it.
+    viewport()->setBackgroundRole(QPalette::Base);
+    content_->setBackgroundRole(QPalette::Base);
+
+    addButton_->setIcon(
+        TintedIconEngine::icon(QStringLiteral("add"), TintedIconEngine::Tint::Primary));
+    addButton_->setIconSize({15, 15});
+    addButton_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    addButton_->setToolTip(tr("Add account"));
+    addButton_->setAccessibleName(tr("Add account"));
+    connect(addButton_, &QAbstractButton::clicked, this, &AccountListView::addAccountRequested);
+    addButtonHeight_ = addButton_->sizeHint().height();
+
+    emptyMessage_->setFont(largeTitleFont(font()));
+    emptyMessage_->setForegroundRole(QPalette::PlaceholderText);
+
+    dropIndicator_->setBackgroundRole(QPalette::Highlight);
+    dropIndicator_->setAutoFillBackground(true);
+    dropIndicator_->hide();
+
+    // Every row is as high as any other: measure one.
+    rowHeight_ =
+        AccountListCell(accounts_, runner_, {QStringLiteral("A"), QStringLiteral("A"), {}}, 0)
+            .sizeHint()
+            .height() +
+        2 * rowSpacing;
+
+    setWidget(content_);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &AccountListView::layoutRows);
+    connect(&accounts_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) {
+                shiftRows(first, last - first + 1);
+                fitContent();
+            });
+    connect(&accounts_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { removeRows(first, last); });
+    connect(&accounts_, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex&, int first, int last) {
+                shiftRows(last + 1, -(last - first + 1));
+                forgetRevealed();
+                fitContent();
+            });
+    connect(&accounts_, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
+                moveRow(from, to);
+            });
+    connect(&accounts_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                changeRows(topLeft.row(), bottomRight.row());
+            });
+    connect(&accounts_, &QAbstractItemModel::modelReset, this, &AccountListView::resetRows);
+    fitContent();
 }
 
 void AccountListView::setBottomSpace(int bottomSpace) {
     bottomSpace_ = bottomSpace;
-    addBottomSpace();
+    fitContent();
 }
 
-void AccountListView::addBottomSpace() {
-    const int overflow = contentsSize().height() + bottomSpace_ - viewport()->height();
-    if (overflow > verticalScrollBar()->maximum())
-        verticalScrollBar()->setMaximum(overflow);
+int AccountListView::rowsTop() const {
+    return addButtonHeight_ + 2 * rowSpacing;
 }
 
-void AccountListView::startDrag(Qt::DropActions supportedActions) {
-    const QModelIndexList rows = selectedIndexes();
-    if (rows.isEmpty())
-        return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(model()->mimeData(rows));
-    // The rows are widgets: show the first of them under the pointer.
-    if (QWidget* row = indexWidget(rows.first())) {
-        drag->setPixmap(row->grab());
-        drag->setHotSpot(row->mapFromGlobal(QCursor::pos()));
+QRect AccountListView::rowRect(qsizetype row) const {
+    return {sideInset, rowsTop() + int(row) * rowHeight_ + rowSpacing,
+            content_->width() - 2 * sideInset, rowHeight_ - 2 * rowSpacing};
+}
+
+void AccountListView::fitContent() {
+    const int width = viewport()->width();
+    const int messageHeight = emptyMessage_->sizeHint().height() + 2 * rowSpacing;
+    const qsizetype rows = accounts_.size();
+    content_->resize(width,
+                     rowsTop() + (rows ? int(rows) * rowHeight_ : messageHeight) + bottomSpace_);
+    addButton_->setGeometry(sideInset, rowSpacing, width - 2 * sideInset, addButtonHeight_);
+    emptyMessage_->setGeometry(sideInset, rowsTop() + rowSpacing, width - 2 * sideInset,
+                               messageHeight - 2 * rowSpacing);
+    emptyMessage_->setVisible(rows == 0);
+    layoutRows();
+}
+
+void AccountListView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    fitContent();
+}
+
+void AccountListView::layoutRows() {
+    const int top = verticalScrollBar()->value() - rowsTop();
+    const qsizetype rows = accounts_.size();
+    const qsizetype first = std::clamp<qsizetype>(top / rowHeight_, 0, rows);
+    const qsizetype last = std::min<qsizetype>((top + viewport()->height()) / rowHeight_, rows - 1);
+
+    const QWidget* focus = QApplication::focusWidget();
+    for (AccountListCell* cell : std::as_const(cells_)) {
+        const qsizetype row = cell->position();
+        const bool inUse = cell->isAncestorOf(focus) || cell->showEditAccountSheet();
+        if (row >= 0 && (row < first || row > last) && !inUse)
+            release(cell);
     }
-    // The drop itself rewrites the store; nothing is to be removed here afterwards.
-    drag->exec(supportedActions, Qt::MoveAction);
+    for (qsizetype row = first; row <= last; ++row) {
+        if (!cellAt(row))
+            bind(cellAt(-1), row);
+    }
+    QList<AccountListCell*> shown;
+    for (AccountListCell* cell : std::as_const(cells_)) {
+        if (cell->position() >= 0) {
+            cell->setGeometry(rowRect(cell->position()));
+            shown.append(cell);
+        }
+    }
+    // Assistive technology lists a widget's children in stacking order: keep it the rows' order.
+    std::sort(shown.begin(), shown.end(),
+              [](auto* a, auto* b) { return a->position() < b->position(); });
+    const QObjectList& stacked = content_->children();
+    if (!std::is_sorted(shown.cbegin(), shown.cend(), [&](auto* a, auto* b) {
+            return stacked.indexOf(a) < stacked.indexOf(b);
+        })) {
+        for (AccountListCell* cell : std::as_const(shown))
+            cell->raise();
+    }
 }
 
-void AccountListView::dropEvent(QDropEvent* event) {
-    if (event->source() != this) {
+AccountListCell* AccountListView::cellAt(qsizetype row) const {
+    for (AccountListCell* cell : cells_) {
+        if (cell->position() == row)
+            return cell;
+    }
+    return nullptr;
+}
+
+AccountListCell* AccountListView::cellContaining(const QWidget* widget) const {
+    for (AccountListCell* cell : cells_) {
+        if (cell->position() >= 0 && cell->isAncestorOf(widget))
+            return cell;
+    }
+    return nullptr;
+}
+
+void AccountListView::bind(AccountListCell* cell, qsizetype row) {
+    if (!cell) {
+        cell = new AccountListCell(accounts_, runner_, accounts_.at(row), row, content_);
+        connect(cell, &AccountListCell::showPasswordChanged, this, [this, cell](bool show) {
+            const QString id = canonicalAccountId(cell->account().account);
+            if (show)
+                revealed_.insert(id);
+            else
+                revealed_.remove(id);
+        });
+        connect(cell, &AccountListCell::moveRequested, this, [this, cell](qsizetype destination) {
+            emit moveRequested({int(cell->position())}, int(destination));
+        });
+        cells_.append(cell);
+    }
+    cell->setAccount(accounts_.at(row), row);
+    cell->setShowPassword(revealed_.contains(canonicalAccountId(cell->account().account)));
+    cell->setGeometry(rowRect(row));
+    cell->show();
+}
+
+void AccountListView::release(AccountListCell* cell) {
+    cell->hide();
+    cell->setAccount(cell->account(), -1);
+}
+
+AccountListCell* AccountListView::showRow(qsizetype row) {
+    const QRect rect = rowRect(row);
+    // The bottom of the viewport lies under what is drawn over the list.
+    const int visibleHeight = viewport()->height() - bottomSpace_;
+    QScrollBar* bar = verticalScrollBar();
+    if (rect.top() - rowSpacing < bar->value())
+        bar->setValue(rect.top() - rowSpacing);
+    else if (rect.bottom() + rowSpacing > bar->value() + visibleHeight)
+        bar->setValue(rect.bottom() + rowSpacing - visibleHeight);
+    layoutRows();
+    if (AccountListCell* cell = cellAt(row))
+        return cell;
+    // A viewport too small to show the row still gets it as a widget.
+    bind(cellAt(-1), row);
+    return cellAt(row);
+}
+
+QWidget* AccountListView::firstControl() const {
+    return addButton_;
+}
+
+QWidget* AccountListView::lastControl() {
+    if (accounts_.size() == 0)
+        return addButton_;
+    return showRow(accounts_.size() - 1)->controls().last();
+}
+
+QWidget* AccountListView::controlAfter(QWidget* current, bool next) {
+    if (current == addButton_)
+        return next && accounts_.size() > 0 ? showRow(0)->controls().first() : nullptr;
+    AccountListCell* cell = cellContaining(current);
+    if (!cell)
+        return nullptr;
+    const QList<QWidget*> controls = cell->controls();
+    const qsizetype control = controls.indexOf(current) + (next ? 1 : -1);
+    if (control >= 0 && control < controls.size())
+        return controls[control];
+    const qsizetype row = cell->position() + (next ? 1 : -1);
+    if (row < 0)
+        return addButton_;
+    if (row >= accounts_.size())
+        return nullptr;
+    const QList<QWidget*> nextControls = showRow(row)->controls();
+    return next ? nextControls.first() : nextControls.last();
+}
+
+void AccountListView::shiftRows(qsizetype first, qsizetype count) {
+    for (AccountListCell* cell : std::as_const(cells_)) {
+        if (cell->position() >= first)
+            cell->setPosition(cell->position() + count);
+    }
+}
+
+void AccountListView::removeRows(qsizetype first, qsizetype last) {
+    leaving_.clear();
+    for (qsizetype row = first; row <= last; ++row) {
+        const QString id = canonicalAccountId(accounts_.at(row).account);
+        if (revealed_.contains(id))
+            leaving_.append(id);
+    }
+    for (qsizetype row = first; row <= last; ++row) {
+        AccountListCell* cell = cellAt(row);
+        if (!cell)
+            continue;
+        // The focus goes to the same control of the row that takes this one's place.
+        if (QWidget* focus = QApplication::focusWidget(); cell->isAncestorOf(focus)) {
+            const qsizetype control = cell->controls().indexOf(focus);
+            const qsizetype neighbour = last + 1 < accounts_.size() ? last + 1 : first - 1;
+            QWidget* target =
+                neighbour >= 0 ? showRow(neighbour)->controls().value(control) : addButton_;
+            target->setFocus(Qt::OtherFocusReason);
+        }
+        release(cell);
+    }
+}
+
+void AccountListView::forgetRevealed() {
+    for (const QString& id : std::as_const(leaving_)) {
+        if (accounts_.indexOf(id) < 0)
+            revealed_.remove(id);
+    }
+    leaving_.clear();
+}
+
+void AccountListView::moveRow(qsizetype from, qsizetype to) {
+    const qsizetype landing = to > from ? to - 1 : to;
+    for (AccountListCell* cell : std::as_const(cells_)) {
+        const qsizetype row = cell->position();
+        if (row == from)
+            cell->setPosition(landing);
+        else if (from < to && row > from && row < to)
+            cell->setPosition(row - 1);
+        else if (to < from && row >= to && row < from)
+            cell->setPosition(row + 1);
+    }
+    layoutRows();
+    // A row moved from the keyboard stays in view with its focus.
+    if (AccountListCell* cell = cellContaining(QApplication::focusWidget())) {
+        showRow(cell->position());
+        ensureWidgetVisible(QApplication::focusWidget(), 0, rowSpacing);
+    }
+}
+
+void AccountListView::changeRows(qsizetype first, qsizetype last) {
+    for (qsizetype row = first; row <= last; ++row) {
+        if (AccountListCell* cell = cellAt(row))
+            bind(cell, row);
+    }
+}
+
+void AccountListView::resetRows() {
+    for (AccountListCell* cell : std::as_const(cells_)) {
+        if (cell->position() >= 0)
+            release(cell);
+    }
+    if (!revealed_.isEmpty()) {
+        QSet<QString> kept;
+        for (qsizetype row = 0; row < accounts_.size(); ++row) {
+            if (const QString id = canonicalAccountId(accounts_.at(row).account);
+                revealed_.contains(id))
+                kept.insert(id);
+        }
+        revealed_ = kept;
+    }
+    fitContent();
+}
+
+qsizetype AccountListView::destinationAt(QPoint viewportPoint) const {
+    const int y = content_->mapFrom(viewport(), viewportPoint).y() - rowsTop();
+    if (y < 0)
+        return 0;
+    const qsizetype row = y / rowHeight_;
+    if (row >= accounts_.size())
+        return accounts_.size();
+    return y % rowHeight_ < rowHeight_ / 2 ? row : row + 1;
+}
+
+void AccountListView::showDropIndicator(qsizetype destination) {
+    dropIndicator_->setGeometry(sideInset, rowsTop() + int(destination) * rowHeight_ - 1,
+                                content_->width() - 2 * sideInset, 2);
+    dropIndicator_->raise();
+    dropIndicator_->show();
+}
+
+void AccountListView::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasFormat(AccountListCell::positionMimeType))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void AccountListView::dragMoveEvent(QDragMoveEvent* event) {
+    if (!event->mimeData()->hasFormat(AccountListCell::positionMimeType)) {
         event->ignore();
         return;
     }
-    const QModelIndex target = indexAt(event->position().toPoint());
-    int destinationRow = model()->rowCount(rootIndex());
-    switch (dropIndicatorPosition()) {
-    case AboveItem:
-        destinationRow = target.row();
-        break;
-    case BelowItem:
-    case OnItem:
-        destinationRow = target.row() + 1;
-        break;
-    case OnViewport:
-        break;
-    }
-    QList<int> rows;
-    for (const QModelIndex& index : selectedIndexes())
-        rows.append(index.row());
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    setState(NoState);
-    viewport()->update();
-    emit moveRequested(rows, destinationRow);
+    event->acceptProposedAction();
+    showDropIndicator(destinationAt(event->position().toPoint()));
 }
 
-void AccountListView::keyPressEvent(QKeyEvent* event) {
-    const QModelIndex current = currentIndex();
-    if (current.isValid() && event->modifiers() == Qt::ControlModifier &&
-        (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)) {
-        const int destinationRow =
-            event->key() == Qt::Key_Up ? current.row() - 1 : current.row() + 2;
-        if (destinationRow <= model()->rowCount(rootIndex()))
-            emit moveRequested({current.row()}, destinationRow);
-        event->accept();
+void AccountListView::dragLeaveEvent(QDragLeaveEvent*) {
+    dropIndicator_->hide();
+}
+
+void AccountListView::dropEvent(QDropEvent* event) {
+    dropIndicator_->hide();
+    bool isNumber = false;
+    const int source = event->mimeData()->data(AccountListCell::positionMimeType).toInt(&isNumber);
+    if (!isNumber) {
+        event->ignore();
         return;
     }
-    QListView::keyPressEvent(event);
-}
-
-void AccountListView::scrollContentsBy(int dx, int dy) {
-    QListView::scrollContentsBy(dx, dy);
-    emit rowsInViewChanged();
-}
-
-void AccountListView::updateGeometries() {
-    QListView::updateGeometries();
-    addBottomSpace();
-    emit rowsInViewChanged();
+    event->acceptProposedAction();
+    emit moveRequested({source}, int(destinationAt(event->position().toPoint())));
 }

@@ -1,35 +1,87 @@
 #pragma once
 
-#include <QListView>
+#include <QScrollArea>
+#include <QSet>
 
-// The list of rows. Rows are dragged and dropped between one another (or moved with Ctrl+Up and
-// Ctrl+Down); the view only reports the wish, the owner makes the change in the store.
-class AccountListView : public QListView {
+class AccountList;
+class AccountListCell;
+class PlainButton;
+class QLabel;
+class Vessoran;
+
+// The scrolling part of the main window: the add button, then one row per account in stored
+// order, or a message while there are none. Every row is as high as any other, so only the
+// rows in view are widgets and the rest of the list is empty space of the right height; a row
+// in use (it holds the keyboard focus or its edit popover is open) stays a widget out of view.
+// Rows are dropped between one another to reorder them.
+class AccountListView : public QScrollArea {
     Q_OBJECT
 public:
-    explicit AccountListView(QWidget* parent = nullptr);
+    AccountListView(AccountList& accounts, Vessoran& runner, QWidget* parent = nullptr);
 
-    // The first and last row that the viewport shows, in part or in full.
-    std::pair<int, int> rowsInView();
     // Empty space below the last row, so that it can be scrolled clear of what is drawn over
     // the bottom of the list.
     void setBottomSpace(int bottomSpace);
 
+    // Keyboard order: the add button, then each row's controls, row by row. The control that
+    // Tab (next) or Shift+Tab moves to from current, brought into view; nullptr when the
+    // focus leaves the list.
+    QWidget* controlAfter(QWidget* current, bool next);
+    QWidget* firstControl() const;
+    // Brings the last row into view.
+    QWidget* lastControl();
+
+    // Where a drop at this point of the viewport puts the dragged row: the position it takes
+    // in the list as it stands before the move (0 to the number of accounts).
+    qsizetype destinationAt(QPoint viewportPoint) const;
+
 signals:
-    // rows: the dragged rows; destinationRow: the row before which they were dropped.
-    void moveRequested(const QList<int>& rows, int destinationRow);
-    // The rows in view, or where they stand, may have changed.
-    void rowsInViewChanged();
+    void addAccountRequested();
+    // rows: the positions of the rows to move; destination: where they go, counted in the list
+    // before the move.
+    void moveRequested(const QList<int>& rows, int destination);
 
 protected:
-    void startDrag(Qt::DropActions supportedActions) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void scrollContentsBy(int dx, int dy) override;
-    void updateGeometries() override;
 
 private:
-    void addBottomSpace();
+    int rowsTop() const;
+    QRect rowRect(qsizetype row) const;
+    // Brings the row into view and gives it a widget.
+    AccountListCell* showRow(qsizetype row);
+    // Matches the row widgets to the rows in view and places them.
+    void layoutRows();
+    AccountListCell* cellAt(qsizetype row) const;
+    AccountListCell* cellContaining(const QWidget* widget) const;
+    // Gives the row widget back, for another row to use.
+    void release(AccountListCell* cell);
+    void bind(AccountListCell* cell, qsizetype row);
+    // The rows were inserted at first (count > 0) or removed from there (count < 0).
+    void shiftRows(qsizetype first, qsizetype count);
+    void removeRows(qsizetype first, qsizetype last);
+    void forgetRevealed();
+    void moveRow(qsizetype from, qsizetype to);
+    void changeRows(qsizetype first, qsizetype last);
+    void resetRows();
+    void fitContent();
+    void showDropIndicator(qsizetype destination);
 
+    AccountList& accounts_;
+    Vessoran& runner_;
+    QWidget* content_;
+    PlainButton* addButton_;
+    QLabel* emptyMessage_;
+    QWidget* dropIndicator_;
+    int addButtonHeight_;
+    int rowHeight_;
     int bottomSpace_ = 0;
+    QList<AccountListCell*> cells_;
+    // Account IDs (canonical) whose rows show their password: kept while the ID is in the list.
+    QSet<QString> revealed_;
+    // Revealed IDs of rows being removed: forgotten unless another row carries them.
+    QStringList leaving_;
 };

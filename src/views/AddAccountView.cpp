@@ -1,13 +1,13 @@
 #include "AddAccountView.h"
 
 #include "AccountForm.h"
-#include "AccountListStore.h"
+#include "AccountList.h"
 
 #include <QVBoxLayout>
 
-AddAccountView::AddAccountView(AccountListStore& store, QWidget* parent)
+AddAccountView::AddAccountView(AccountList& accounts, QWidget* parent)
     : QWidget(parent)
-    , store_(store)
+    , accounts_(accounts)
     , form_(new AccountForm(tr("Add"), this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -17,16 +17,16 @@ AddAccountView::AddAccountView(AccountListStore& store, QWidget* parent)
 }
 
 void AddAccountView::addAccount() {
-    QList<Account> accounts = store_.readAccounts();
-    const Account entered = form_->entries();
-    if (indexOfAccount(accounts, entered.account) >= 0) {
+    const AccountList::Result result = accounts_.addAccount(form_->entries());
+    switch (result.status) {
+    case AccountList::Result::Status::Duplicate:
         form_->showDuplicateAlert();
         return;
-    }
-    accounts.append(entered);
-    if (const QString error = store_.writeAccounts(accounts); !error.isEmpty()) {
-        form_->showWriteFailedAlert(error);
+    case AccountList::Result::Status::WriteFailed:
+        form_->showWriteFailedAlert(result.reason);
+        return;
+    case AccountList::Result::Status::Done:
+        emit dismissed();
         return;
     }
-    emit dismissed();
 }

@@ -3,13 +3,13 @@
 #include <QWidget>
 
 class AccountForm;
-class AccountListStore;
+class AccountList;
 
 // The form that appends a new account to the stored list, refusing an account ID already there.
 class AddAccountView : public QWidget {
     Q_OBJECT
 public:
-    explicit AddAccountView(AccountListStore& store, QWidget* parent = nullptr);
+    explicit AddAccountView(AccountList& accounts, QWidget* parent = nullptr);
 
     void addAccount();
 
@@ -18,6 +18,6 @@ signals:
     void dismissed();
 
 private:
-    AccountListStore& store_;
+    AccountList& accounts_;
     AccountForm* form_;
 };

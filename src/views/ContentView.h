@@ -1,14 +1,8 @@
 #pragma once
 
-#include "AccountListStore.h"
-
-#include <QPersistentModelIndex>
-#include <QPointer>
 #include <QWidget>
-#include <vector>
 
-class AccountListCell;
-class AccountListModel;
+class AccountList;
 class AccountListView;
 class Vessoran;
 
@@ -17,7 +11,7 @@ class Vessoran;
 class ContentView : public QWidget {
     Q_OBJECT
 public:
-    ContentView(AccountListStore& store, Vessoran& runner, QWidget* parent = nullptr);
+    ContentView(AccountList& accounts, Vessoran& runner, QWidget* parent = nullptr);
 
     // Moves the record at the lowest position of indexSet to destination, which counts the
     // positions before the move (0 to the number of accounts). One write, none when the record
@@ -27,33 +21,22 @@ public:
     QSize sizeHint() const override { return {400, 200}; }
     QSize minimumSizeHint() const override { return {300, 200}; }
 
+protected:
+    // Tab goes through the list, then to the maker link, and round again.
+    bool focusNextPrevChild(bool next) override;
+    // Return presses the focused button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* makeFooter();
-    QWidget* makeAddButton();
-    void scheduleRedraw();
-    void redraw();
-    // Real row widgets exist only for the rows in view.
-    void updateRowWidgets();
-    void chainFocusOrder();
-    void moveRows(const QList<int>& rows, int destinationRow);
     void openAddAccountSheet();
     void openMakerPage();
 
-    AccountListStore& store_;
-    Vessoran& runner_;
-    AccountListStore::Registration registration_;
-    bool redrawScheduled_ = false;
+    AccountList& accounts_;
     bool showAddAccountSheet_ = false;
     const QString version_;
     const QString build_;
 
-    AccountListModel* model_;
     AccountListView* list_;
     QWidget* makerLink_ = nullptr;
-    struct Cell {
-        QPointer<AccountListCell> widget;
-        QPersistentModelIndex index;
-    };
-    std::vector<Cell> cells_;
-    bool updatingRowWidgets_ = false;
 };

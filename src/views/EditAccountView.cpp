@@ -1,17 +1,17 @@
 #include "EditAccountView.h"
 
 #include "AccountForm.h"
-#include "AccountListStore.h"
+#include "AccountList.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-EditAccountView::EditAccountView(AccountListStore& store, Account selectedAccount, int position,
+EditAccountView::EditAccountView(AccountList& accounts, Account selectedAccount, int position,
                                  QWidget* parent)
     : QWidget(parent)
-    , store_(store)
+    , accounts_(accounts)
     , selectedAccount_(std::move(selectedAccount))
     , position_(position)
     , form_(new AccountForm(tr("Save"), this)) {
@@ -28,29 +28,21 @@ void EditAccountView::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     form_->setEntries(selectedAccount_);
-    index_ = std::max<qsizetype>(
-        indexOfAccount(store_.readAccounts(), selectedAccount_.account, position_), 0);
+    index_ = std::max<qsizetype>(accounts_.indexOf(selectedAccount_.account, position_), 0);
 }
 
 void EditAccountView::saveAccount() {
-    QList<Account> accounts = store_.readAccounts();
-    const Account entered = form_->entries();
-    // Keeping the record's own ID never makes a duplicate, even where other records share it.
-    if (!sameAccountId(entered.account, selectedAccount_.account) &&
-        indexOfAccount(accounts, entered.account) >= 0) {
+    const AccountList::Result result =
+        accounts_.saveAccount(selectedAccount_, index_, form_->entries());
+    switch (result.status) {
+    case AccountList::Result::Status::Duplicate:
         form_->showDuplicateAlert();
         return;
-    }
-    // One write: removing the record first would drop its password from the credential store
-    // until the second write.
-    if (const qsizetype found = indexOfAccount(accounts, selectedAccount_.account, index_);
-        found >= 0)
-        accounts[found] = entered;
-    else
-        accounts.insert(std::min(index_, accounts.size()), entered);
-    if (const QString error = store_.writeAccounts(accounts); !error.isEmpty()) {
-        form_->showWriteFailedAlert(error);
+    case AccountList::Result::Status::WriteFailed:
+        form_->showWriteFailedAlert(result.reason);
+        return;
+    case AccountList::Result::Status::Done:
+        emit dismissed();
         return;
     }
-    emit dismissed();
 }

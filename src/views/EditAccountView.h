@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class AccountForm;
-class AccountListStore;
+class AccountList;
 
 // The form that changes one stored account in place.
 class EditAccountView : public QWidget {
@@ -13,7 +13,7 @@ class EditAccountView : public QWidget {
 public:
     // position: where the row stood in the list when it opened the form; it tells the record
     // apart from others that carry the same account ID.
-    EditAccountView(AccountListStore& store, Account selectedAccount, int position,
+    EditAccountView(AccountList& accounts, Account selectedAccount, int position,
                     QWidget* parent = nullptr);
 
     void saveAccount();
@@ -26,7 +26,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    AccountListStore& store_;
+    AccountList& accounts_;
     const Account selectedAccount_;
     const int position_;
     AccountForm* form_;

@@ -22,7 +22,7 @@ void PlainButton::setAlignment(Qt::Alignment alignment) {
 }
 
 QSize PlainButton::labelSize() const {
-    const QSize textSize = fontMetrics().size(Qt::TextSingleLine, text());
+    const QSize textSize = fontMetrics().size(Qt::TextSingleLine | Qt::TextShowMnemonic, text());
     if (icon().isNull())
         return textSize;
     if (text().isEmpty())
@@ -58,8 +58,8 @@ void PlainButton::paintEvent(QPaintEvent*) {
     }
     if (!text().isEmpty()) {
         painter.setOpacity(isDown() ? 0.6 : 1.0);
-        painter.drawItemText(textArea, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(),
-                             text(), foregroundRole());
+        painter.drawItemText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
+                             palette(), isEnabled(), text(), foregroundRole());
     }
     if (hasFocus()) {
         painter.setOpacity(1.0);

@@ -13,9 +13,10 @@ constexpr int arrowHeight = 10;
 
 } // namespace
 
-Popover::Popover(QWidget* form, QWidget* anchor)
+Popover::Popover(QWidget* form, QWidget* anchor, QWidget* opener)
     : QWidget(anchor, Qt::Tool | Qt::FramelessWindowHint)
-    , anchorWindow_(anchor->window()) {
+    , anchorWindow_(anchor->window())
+    , opener_(opener) {
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -31,7 +32,8 @@ bool Popover::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::NonClientAreaMouseButtonPress:
-        if (const auto* widget = qobject_cast<QWidget*>(watched); widget && !isOwnWindow(widget))
+        if (const auto* widget = qobject_cast<QWidget*>(watched);
+            widget && widget != opener_ && !isOwnWindow(widget))
             close();
         break;
     case QEvent::Move:

@@ -6,15 +6,16 @@
 // Shows a form in a frameless window below an anchor widget, with an arrow pointing at the
 // anchor's bottom edge (above it, pointing at its top edge, where the screen has no room below).
 // It closes, and deletes itself and the form, when the user clicks elsewhere, presses Escape or
-// leaves the application, or when the form emits dismissed(); closing it writes nothing.
+// leaves the application, or when the form emits dismissed(); closing it writes nothing. A click
+// on the control that opened it is left to that control, which closes it.
 //
 // Not a Qt::Popup: a popup closes as soon as the form opens a modal alert, and the alert could
 // not take the clicks that the popup grabs.
 class Popover : public QWidget {
     Q_OBJECT
 public:
-    template <class Form> static Popover* open(Form* form, QWidget* anchor) {
-        auto* popover = new Popover(form, anchor);
+    template <class Form> static Popover* open(Form* form, QWidget* anchor, QWidget* opener) {
+        auto* popover = new Popover(form, anchor, opener);
         connect(form, &Form::dismissed, popover, &QWidget::close);
         popover->show();
         popover->activateWindow();
@@ -31,13 +32,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    Popover(QWidget* form, QWidget* anchor);
+    Popover(QWidget* form, QWidget* anchor, QWidget* opener);
     void placeBelow(QWidget* anchor);
     QPolygon outline(QSize size) const;
     // This window or one it opened, such as the form's alert.
     bool isOwnWindow(const QWidget* widget) const;
 
     QWidget* anchorWindow_;
+    QWidget* opener_;
 
     int tip_ = 0;
     bool arrowOnTop_ = true;

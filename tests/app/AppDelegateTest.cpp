@@ -131,8 +131,9 @@ private slots:
         delegate.applicationDidFinishLaunching();
         QTRY_COMPARE(answerer.answered(), 1);
         QCOMPARE(answerer.title(), QStringLiteral("The account list could not be saved"));
-        QVERIFY2(answerer.text().contains(QDir::toNativeSeparators(preferences.fileName())),
-                 qPrintable(answerer.text()));
+        QVERIFY2(
+            answerer.informativeText().contains(QDir::toNativeSeparators(preferences.fileName())),
+            qPrintable(answerer.informativeText()));
         QTest::qWait(300);
         QCOMPARE(answerer.answered(), 1);
         QVERIFY(delegate.window()->isVisible());

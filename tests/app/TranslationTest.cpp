@@ -1,4 +1,5 @@
 #include "Translation.h"
+#include "AccountList.h"
 #include "AccountListStore.h"
 #include "AddAccountView.h"
 #include "ContentView.h"
@@ -86,7 +87,8 @@ void TranslationTest::firstLanguageTheApplicationHasDecides() {
     const std::unique_ptr<CredentialStore> credentials =
         TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
     AccountListStore store(settings.settings(), *credentials);
-    AddAccountView form(store);
+    AccountList accounts(store);
+    AddAccountView form(accounts);
 
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("confirm"))->text(), confirm);
     const QStringList menu =
@@ -144,9 +146,10 @@ void TranslationTest::viewsSpeakGerman() {
     const std::unique_ptr<CredentialStore> credentials =
         TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
     AccountListStore store(settings.settings(), *credentials);
+    AccountList accounts(store);
     Vessoran runner(std::make_unique<SilentScriptingService>());
 
-    ContentView list(store, runner);
+    ContentView list(accounts, runner);
     list.resize(480, 300);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));
@@ -154,7 +157,7 @@ void TranslationTest::viewsSpeakGerman() {
     QVERIFY(labelTexts(&list).contains(QStringLiteral("Gemacht mit")));
     QVERIFY(labelTexts(&list).contains(QStringLiteral("v1.0(1)")));
 
-    AddAccountView form(store);
+    AddAccountView form(accounts);
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("confirm"))->text(),
              QStringLiteral("Hinzufügen"));
     QCOMPARE(form.findChild<QPushButton*>(QStringLiteral("cancel"))->text(),

@@ -296,12 +296,15 @@ void AccountListStoreTest::registrationEndsWithItsOwner() {
 void AccountListStoreTest::unreadableTextSurvivesTheNextWrite() {
     const QString unreadable = QStringLiteral(R"([{"customName":"Old","account":"old@x",)");
     Fixture process;
-    QCOMPARE(process.store.takeUnreadableListNotice(), QString());
+    QCOMPARE(process.store.readContents().unreadableNotice, QString());
     process.file.settings().setValue(QStringLiteral("accounts"), unreadable);
+    QString notice;
     {
         StandardOutputCapture quiet;
         QVERIFY(process.store.readAccounts().isEmpty());
-        QVERIFY(process.store.readAccounts().isEmpty());
+        const AccountListStore::Contents contents = process.store.readContents();
+        QVERIFY(contents.accounts.isEmpty());
+        notice = contents.unreadableNotice;
     }
 
     const QDir folder = QFileInfo(process.file.fileName()).absoluteDir();
@@ -314,13 +317,12 @@ void AccountListStoreTest::unreadableTextSurvivesTheNextWrite() {
                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions());
 
-    // Told once, with the place of the copy.
-    const QString notice = process.store.takeUnreadableListNotice();
+    // The read tells where the copy is.
     QVERIFY2(notice.contains(QDir::toNativeSeparators(copies[0].absoluteFilePath())),
              qPrintable(notice));
-    QCOMPARE(process.store.takeUnreadableListNotice(), QString());
 
     QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+    QCOMPARE(process.store.readContents().unreadableNotice, QString());
     QCOMPARE(idsOf(process.store.readAccounts()), idsOf(threeAccounts));
     QVERIFY(copy.seek(0));
     QCOMPARE(QString::fromUtf8(copy.readAll()), unreadable);
@@ -470,11 +472,10 @@ void AccountListStoreTest::unsavedConversionIsNotRetriedByTheRedraw() {
     QVERIFY(shown[1].password == QStringLiteral("pw-b"));
     QCOMPARE(process.file.settings().value(QStringLiteral("accounts")).toString(), inlineText);
 
-    // Told once, with the place of the file.
-    const QString notice = process.store.takeUnsavedConversionNotice();
+    // The read says so, with the place of the file.
+    const QString notice = process.store.readContents().unsavedConversionNotice;
     QVERIFY2(notice.contains(QDir::toNativeSeparators(process.file.fileName())),
              qPrintable(notice));
-    QCOMPARE(process.store.takeUnsavedConversionNotice(), QString());
 
     // The next change the user makes is written without the passwords.
     QVERIFY(QDir(process.file.fileName()).removeRecursively());

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 
 ModalAnswerer::ModalAnswerer(QObject* parent, QString buttonText)
@@ -23,6 +24,10 @@ void ModalAnswerer::answer() {
         if (const auto* box = qobject_cast<QMessageBox*>(modal)) {
             text_ = box->text();
             informativeText_ = box->informativeText();
+        }
+        for (const QLabel* label : modal->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty() && label->textFormat() != Qt::PlainText)
+                textWasPlain_ = false;
         }
         button->click();
         return;

@@ -18,6 +18,8 @@ public:
     QString title() const { return title_; }
     QString text() const { return text_; }
     QString informativeText() const { return informativeText_; }
+    // Every text of the box was shown as plain text, markup included.
+    bool textWasPlain() const { return textWasPlain_; }
 
 private:
     void answer();
@@ -28,4 +30,5 @@ private:
     QString title_;
     QString text_;
     QString informativeText_;
+    bool textWasPlain_ = true;
 };

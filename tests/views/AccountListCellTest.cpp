@@ -1,4 +1,5 @@
 #include "AccountListCell.h"
+#include "AccountList.h"
 #include "AccountListStore.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
@@ -10,6 +11,7 @@
 #include "Vessoran.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
@@ -41,7 +43,7 @@ struct Fixture {
     }
 
     AccountListCell& cell(const Account& account, int position = 0) {
-        row = std::make_unique<AccountListCell>(store, runner, account, position);
+        row = std::make_unique<AccountListCell>(accounts, runner, account, position);
         row->show();
         return *row;
     }
@@ -57,6 +59,7 @@ struct Fixture {
     TemporarySettings settings;
     std::unique_ptr<CredentialStore> credentials;
     AccountListStore store;
+    AccountList accounts{store};
     QStringList scripts;
     Vessoran runner;
     std::unique_ptr<AccountListCell> row;
@@ -101,6 +104,8 @@ private slots:
             << QStringLiteral("pa\u0301ss") << 4;
         QTest::newRow("a flag and an emoji")
             << QStringLiteral("\U0001F1EB\U0001F1F7\U0001F600") << 2;
+        QTest::newRow("an ampersand, as a mnemonic would have it") << QStringLiteral("pa&x") << 4;
+        QTest::newRow("markup") << QStringLiteral("<b>pw</b>") << 9;
     }
 
     void passwordIsMaskedUntilClicked() {
@@ -110,17 +115,29 @@ private slots:
         AccountListCell& cell = fixture.cell({QStringLiteral("A"), QStringLiteral("a"), password});
         QAbstractButton* toggle = fixture.button(QStringLiteral("Show password"));
         QVERIFY(toggle);
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(toggle);
         QCOMPARE(toggle->text(), QString(asterisks, QLatin1Char('*')));
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Show password"));
+        QVERIFY(password.isEmpty() || !read->text(QAccessible::Description).contains(password));
 
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(cell.showPassword());
-        QVERIFY(toggle->text() == password);
-        QCOMPARE(toggle->accessibleName(), QStringLiteral("Hide password"));
+        // Revealed, the password is read out as it is, and none of it is a shortcut.
+        QVERIFY(password.isEmpty() || read->text(QAccessible::Description) == password);
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Hide password"));
+        const QStringList keys = read->actionInterface()->keyBindingsForAction(
+            QAccessibleActionInterface::pressAction());
+        QVERIFY2(std::all_of(keys.cbegin(), keys.cend(),
+                             [](const QString& key) { return key.isEmpty(); }),
+                 qPrintable(keys.join(QLatin1Char(','))));
+        QTest::keyClick(&cell, Qt::Key_X, Qt::AltModifier);
+        QVERIFY(cell.showPassword());
 
         QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(!cell.showPassword());
         QCOMPARE(toggle->text(), QString(asterisks, QLatin1Char('*')));
-        QCOMPARE(toggle->accessibleName(), QStringLiteral("Show password"));
+        QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Show password"));
+        QVERIFY(password.isEmpty() || !read->text(QAccessible::Description).contains(password));
 
         // Reachable from the keyboard too.
         toggle->setFocus();

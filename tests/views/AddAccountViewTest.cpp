@@ -48,7 +48,7 @@ void AddAccountViewTest::appendsLast() {
     StoreUnderTest data;
     QVERIFY(data.store.writeAccounts(stored).isEmpty());
 
-    AddAccountView view(data.store);
+    AddAccountView view(data.accounts);
     QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Add"));
     QSignalSpy dismissed(&view, &AddAccountView::dismissed);
     fill(&view, added);
@@ -89,7 +89,7 @@ void AddAccountViewTest::refusesOnlyTheSameAccountId() {
     QVERIFY(data.store.writeAccounts(stored).isEmpty());
     const QVariant storedText = data.settings.storedValue(QStringLiteral("accounts"));
 
-    AddAccountView view(data.store);
+    AddAccountView view(data.accounts);
     view.show();
     QSignalSpy dismissed(&view, &AddAccountView::dismissed);
     // Custom name and password differ from the stored record's: only the ID counts.
@@ -109,8 +109,10 @@ void AddAccountViewTest::refusesOnlyTheSameAccountId() {
         return;
     }
     QCOMPARE(answerer.answered(), 1);
+    // The title is the alert's main text, the message its informative text.
     QCOMPARE(answerer.title(), QStringLiteral("Duplicate Account"));
-    QCOMPARE(answerer.text(), duplicateText);
+    QCOMPARE(answerer.text(), QStringLiteral("Duplicate Account"));
+    QCOMPARE(answerer.informativeText(), duplicateText);
     QCOMPARE(notices, 0);
     QCOMPARE(data.settings.storedValue(QStringLiteral("accounts")), storedText);
     QCOMPARE(dismissed.size(), 0);
@@ -129,7 +131,7 @@ void AddAccountViewTest::cancelWritesNothingAndTheNextFormStartsEmpty() {
     int notices = 0;
     const auto registration = data.store.observeAccounts([&] { ++notices; });
     {
-        AddAccountView view(data.store);
+        AddAccountView view(data.accounts);
         QSignalSpy dismissed(&view, &AddAccountView::dismissed);
         fill(&view, work);
         QTest::mouseClick(button(&view, "cancel"), Qt::LeftButton);
@@ -138,7 +140,7 @@ void AddAccountViewTest::cancelWritesNothingAndTheNextFormStartsEmpty() {
     QCOMPARE(notices, 0);
     QCOMPARE(describe(data.store.readAccounts()), describe({home}));
 
-    AddAccountView next(data.store);
+    AddAccountView next(data.accounts);
     QVERIFY(sameRecords({entered(&next)}, {Account{}}));
     QVERIFY(!button(&next, "confirm")->isEnabled());
 }

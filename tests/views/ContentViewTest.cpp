@@ -1,6 +1,8 @@
 #include "ContentView.h"
+#include "AccountList.h"
 #include "AccountListCell.h"
 #include "AccountListStore.h"
+#include "AccountListView.h"
 #include "BuildInfo.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
@@ -17,7 +19,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
+#include <QMimeData>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
@@ -67,7 +70,8 @@ struct Fixture {
     ContentView& show(const QList<Account>& stored) {
         if (const QString error = store.writeAccounts(stored); !error.isEmpty())
             qFatal("%s", qPrintable(error));
-        view = std::make_unique<ContentView>(store, runner);
+        list = std::make_unique<AccountList>(store);
+        view = std::make_unique<ContentView>(*list, runner);
         view->resize(480, 300);
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()))
@@ -78,8 +82,11 @@ struct Fixture {
     // The row widgets in the order the list shows them.
     QList<AccountListCell*> rows() {
         QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QList<AccountListCell*> cells = view->findChildren<AccountListCell*>();
+        QList<AccountListCell*> cells;
+        for (AccountListCell* cell : view->findChildren<AccountListCell*>()) {
+            if (cell->isVisible())
+                cells.append(cell);
+        }
         std::sort(cells.begin(), cells.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
         return cells;
     }
@@ -120,6 +127,7 @@ struct Fixture {
     std::unique_ptr<CredentialStore> credentials;
     AccountListStore store;
     Vessoran runner;
+    std::unique_ptr<AccountList> list;
     std::unique_ptr<ContentView> view;
 };
 
@@ -241,42 +249,244 @@ private slots:
             QVERIFY(account.password == QStringLiteral("secret ") + account.account);
     }
 
+    void dropLandsWhereThePointerShows_data() {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<int>("writes");
+
+        QTest::newRow("upper half of the first row") << 2 << "row 0 upper"
+                                                     << "cab" << 1;
+        QTest::newRow("lower half of the first row") << 2 << "row 0 lower"
+                                                     << "acb" << 1;
+        QTest::newRow("upper half of the last row") << 0 << "row 2 upper"
+                                                    << "bac" << 1;
+        QTest::newRow("lower half of the last row") << 0 << "row 2 lower"
+                                                    << "bca" << 1;
+        QTest::newRow("below the last row") << 0 << "below"
+                                            << "bca" << 1;
+        QTest::newRow("over the add button") << 2 << "add"
+                                             << "cab" << 1;
+        QTest::newRow("on empty space") << 1 << "empty"
+                                        << "acb" << 1;
+        QTest::newRow("onto itself") << 1 << "row 1 upper"
+                                     << "abc" << 0;
+        QTest::newRow("just below itself") << 1 << "row 1 lower"
+                                           << "abc" << 1;
+        QTest::newRow("not a row of the list") << -1 << "row 0 upper"
+                                               << "abc" << 0;
+    }
+
+    void dropLandsWhereThePointerShows() {
+        QFETCH(int, source);
+        QFETCH(QString, where);
+        QFETCH(QString, order);
+        QFETCH(int, writes);
+
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("abc")));
+        QWidget* viewport = fixture.view->findChild<QScrollArea*>()->viewport();
+        const QList<AccountListCell*> rows = fixture.rows();
+        QPoint point;
+        if (where.startsWith(QLatin1String("row "))) {
+            const AccountListCell* row = rows[where.section(QLatin1Char(' '), 1, 1).toInt()];
+            const bool upper = where.endsWith(QLatin1String("upper"));
+            point =
+                row->mapTo(viewport, QPoint(row->width() / 2, row->height() * (upper ? 1 : 3) / 4));
+        } else if (where == QLatin1String("below")) {
+            point = rows.last()->mapTo(viewport, QPoint(10, rows.last()->height() + 8));
+        } else if (where == QLatin1String("add")) {
+            const QWidget* add = fixture.button(QStringLiteral("Add account"));
+            point = add->mapTo(viewport, add->rect().center());
+        } else {
+            point = QPoint(10, viewport->height() - 2);
+        }
+
+        QMimeData data;
+        if (source >= 0)
+            data.setData(AccountListCell::positionMimeType, QByteArray::number(source));
+        else
+            data.setText(QStringLiteral("dragged from elsewhere"));
+        QCOMPARE(fixture.writesDuring([&] {
+            QDragEnterEvent enter(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &enter);
+            QDragMoveEvent move(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &move);
+            QDropEvent drop(point, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &drop);
+        }),
+                 writes);
+        QCOMPARE(fixture.shownIds(), order);
+        QCOMPARE(ids(fixture.store.readAccounts()), order);
+    }
+
+    void editTogglesItsPopover() {
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("ab")));
+        AccountListCell* row = fixture.rows()[1];
+        QWidget* edit = row->controls()[1];
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(row->showEditAccountSheet());
+        QTRY_VERIFY(QApplication::activeWindow() != fixture.view.get());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(!row->showEditAccountSheet());
+        QTest::qWait(50);
+        QVERIFY(!row->showEditAccountSheet());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QVERIFY(row->showEditAccountSheet());
+    }
+
+    void tabGoesRowByRowAndBringsTheNextRowIntoView() {
+        Fixture fixture;
+        QList<Account> many;
+        for (int i = 0; i < 12; ++i)
+            many.append({QStringLiteral("Name %1").arg(i), QStringLiteral("id%1").arg(i), {}});
+        fixture.show(many);
+        fixture.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+        QWidget* viewport = fixture.view->findChild<QScrollArea*>()->viewport();
+        fixture.button(QStringLiteral("Add account"))->setFocus();
+
+        for (int row = 0; row < many.size(); ++row) {
+            for (int control = 0; control < 4; ++control) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* focus = QApplication::focusWidget();
+                auto* cell = qobject_cast<AccountListCell*>(focus->parentWidget());
+                QVERIFY(cell);
+                QCOMPARE(cell->position(), row);
+                QCOMPARE(cell->controls().indexOf(focus), control);
+                const QRect shown(focus->mapTo(viewport, QPoint()), focus->size());
+                QVERIFY2(viewport->rect().contains(shown), qPrintable(QString::number(row)));
+            }
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fixture.button(QStringLiteral("Dorvath")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), fixture.rows().last()->controls().last());
+    }
+
+    void returnAndSpacePressTheFocusedControl_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::newRow("Space") << Qt::Key_Space;
+        QTest::newRow("Return") << Qt::Key_Return;
+        QTest::newRow("Enter") << Qt::Key_Enter;
+    }
+
+    void returnAndSpacePressTheFocusedControl() {
+        QFETCH(Qt::Key, key);
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("ab")));
+        fixture.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+        AccountListCell* row = fixture.rows()[1];
+        row->controls().first()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QTRY_VERIFY(row->showPassword());
+
+        fixture.button(QStringLiteral("Add account"))->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QApplication::activeModalWidget()->close();
+    }
+
+    void revealedPasswordFollowsTheAccountId_data() {
+        const QString precomposed = QStringLiteral("\u00e9");
+        const QString decomposed = QStringLiteral("e\u0301");
+        QTest::addColumn<QList<Account>>("before");
+        QTest::addColumn<QList<Account>>("after");
+        QTest::addColumn<bool>("revealed");
+        QList<Account> renamed = accounts(QStringLiteral("cab"));
+        renamed[2].customName = QStringLiteral("Renamed");
+        renamed[2].password = QStringLiteral("new secret");
+        QTest::newRow("moved, renamed and given a new password")
+            << accounts(QStringLiteral("abc")) << renamed << true;
+        QTest::newRow("the same ID in its decomposed form")
+            << QList<Account>{{QStringLiteral("E"), precomposed, QStringLiteral("pw")}}
+            << QList<Account>{{QStringLiteral("E"), decomposed, QStringLiteral("pw")}} << true;
+    }
+
+    void revealedPasswordFollowsTheAccountId() {
+        QFETCH(QList<Account>, before);
+        QFETCH(QList<Account>, after);
+        QFETCH(bool, revealed);
+        Fixture fixture;
+        fixture.show(before);
+        const QString id = before.last().account;
+        QTest::mouseClick(fixture.rows().last()->controls().first(), Qt::LeftButton);
+        QVERIFY(fixture.store.writeAccounts(after).isEmpty());
+        for (AccountListCell* row : fixture.rows())
+            QCOMPARE(row->showPassword(), revealed && sameAccountId(row->account().account, id));
+    }
+
+    void aRevealedIdThatLeavesTheListIsForgotten_data() {
+        QTest::addColumn<bool>("throughTheRow");
+        QTest::newRow("deleted with its row") << true;
+        QTest::newRow("gone in a write elsewhere") << false;
+    }
+
+    void aRevealedIdThatLeavesTheListIsForgotten() {
+        QFETCH(bool, throughTheRow);
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("ab")));
+        QTest::mouseClick(fixture.rows()[1]->controls().first(), Qt::LeftButton);
+        if (throughTheRow)
+            QTest::mouseClick(fixture.rows()[1]->controls().last(), Qt::LeftButton);
+        else
+            QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("a"))).isEmpty());
+        QCOMPARE(fixture.shownIds(), QStringLiteral("a"));
+        QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("ab"))).isEmpty());
+        QCOMPARE(fixture.shownIds(), QStringLiteral("ab"));
+        QVERIFY(!fixture.rows()[1]->showPassword());
+    }
+
     void failedWriteShowsAnAlert() {
         Fixture fixture;
-        ContentView& view = fixture.show(accounts(QStringLiteral("abc")));
+        QList<Account> stored = accounts(QStringLiteral("bc"));
+        stored.prepend(
+            {QStringLiteral("Markup"), QStringLiteral("<b>a</b>"), QStringLiteral("pw")});
+        ContentView& view = fixture.show(stored);
         // A folder where the preferences file belongs: the next save fails, even for root.
         QVERIFY(QFile::remove(fixture.settings.fileName()));
         QVERIFY(QDir().mkdir(fixture.settings.fileName()));
         ModalAnswerer answerer(&view, QStringLiteral("OK"));
         view.moveAccount({0}, 3);
         QCOMPARE(answerer.answered(), 1);
-        QCOMPARE(answerer.text(),
-                 QStringLiteral("The new order of the accounts could not be saved."));
-        QVERIFY(!answerer.informativeText().isEmpty());
-        QCOMPARE(fixture.shownIds(), QStringLiteral("abc"));
+        QCOMPARE(answerer.title(), QStringLiteral("Could Not Save"));
+        QCOMPARE(answerer.text(), QStringLiteral("Could Not Save"));
+        QVERIFY2(answerer.informativeText().startsWith(
+                     QStringLiteral("The new order of the accounts could not be saved.\n\n")),
+                 qPrintable(answerer.informativeText()));
+        QVERIFY(answerer.textWasPlain());
+        QCOMPARE(fixture.shownIds(), QStringLiteral("<b>a</b>bc"));
     }
 
     void moveWithTheKeyboard() {
         Fixture fixture;
         fixture.show(accounts(QStringLiteral("abc")));
-        auto* list = fixture.view->findChild<QListView*>();
-        list->setFocus();
-        list->setCurrentIndex(list->model()->index(1, 0));
-        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        fixture.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+        QWidget* login = fixture.rows()[1]->controls()[2];
+        login->setFocus();
+        QTest::keyClick(login, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(fixture.shownIds(), QStringLiteral("acb"));
+        // The row keeps its focus as it moves.
+        QCOMPARE(QApplication::focusWidget(), login);
+        QCOMPARE(fixture.rows()[2]->controls()[2], login);
+        QCOMPARE(fixture.writesDuring(
+                     [&] { QTest::keyClick(login, Qt::Key_Down, Qt::ControlModifier); }),
+                 0);
+        QTest::keyClick(login, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(login, Qt::Key_Up, Qt::ControlModifier);
         QCOMPARE(fixture.shownIds(), QStringLiteral("bac"));
-        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(fixture.shownIds(), QStringLiteral("bca"));
         QCOMPARE(
-            fixture.writesDuring([&] { QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier); }),
+            fixture.writesDuring([&] { QTest::keyClick(login, Qt::Key_Up, Qt::ControlModifier); }),
             0);
-        QTest::keyClick(list, Qt::Key_Up, Qt::ControlModifier);
-        QCOMPARE(fixture.shownIds(), QStringLiteral("bac"));
     }
 
     void revealedPasswordStaysThroughChanges() {
         Fixture fixture;
         fixture.show(accounts(QStringLiteral("abc")));
-        QTest::mouseClick(fixture.rows()[1]->focusOrder().first(), Qt::LeftButton);
+        QTest::mouseClick(fixture.rows()[1]->controls().first(), Qt::LeftButton);
         QVERIFY(fixture.rows()[1]->showPassword());
         QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("xbac"))).isEmpty());
         const QList<AccountListCell*> rows = fixture.rows();
@@ -297,14 +507,14 @@ private slots:
         QVERIFY(rows.size() < 20);
         QCOMPARE(rows.first()->account().account, QStringLiteral("id0"));
 
-        auto* list = fixture.view->findChild<QListView*>();
+        auto* list = fixture.view->findChild<QScrollArea*>();
         list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
         rows = fixture.rows();
         QVERIFY(rows.size() < 20);
         QCOMPARE(rows.last()->account().account, QStringLiteral("id299"));
         QCOMPARE(rows.last()->position(), 299);
         // The last row scrolls clear of the footer drawn over the list.
-        const QWidget* trash = rows.last()->focusOrder().last();
+        const QWidget* trash = rows.last()->controls().last();
         const QLabel* version = fixture.label(QStringLiteral("v1.0(1)"));
         QVERIFY(trash->mapTo(fixture.view.get(), QPoint(0, trash->height())).y() <=
                 version->mapTo(fixture.view.get(), QPoint()).y());

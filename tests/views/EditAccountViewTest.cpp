@@ -41,14 +41,14 @@ private slots:
 void EditAccountViewTest::fillsEntriesOnAppearing() {
     StoreUnderTest data;
     QVERIFY(data.store.writeAccounts(three).isEmpty());
-    EditAccountView view(data.store, middle, 1);
+    EditAccountView view(data.accounts, middle, 1);
     QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Save"));
     view.show();
     QVERIFY(sameRecords({entered(&view)}, {middle}));
     QVERIFY(button(&view, "confirm")->isEnabled());
 
     // A record with an empty password opens with Save disabled.
-    EditAccountView noPassword(data.store, {first.customName, first.account, QString()}, 0);
+    EditAccountView noPassword(data.accounts, {first.customName, first.account, QString()}, 0);
     noPassword.show();
     QCOMPARE(entry(&noPassword, "customName")->text(), first.customName);
     QVERIFY(!button(&noPassword, "confirm")->isEnabled());
@@ -79,7 +79,7 @@ void EditAccountViewTest::savesInPlaceWithOneWrite() {
     int notices = 0;
     const auto registration = data.store.observeAccounts([&] { ++notices; });
 
-    EditAccountView view(data.store, three[position], position);
+    EditAccountView view(data.accounts, three[position], position);
     view.show();
     QSignalSpy dismissed(&view, &EditAccountView::dismissed);
     fill(&view, edited);
@@ -113,7 +113,7 @@ void EditAccountViewTest::refusesAnotherRecordsId() {
     int notices = 0;
     const auto registration = data.store.observeAccounts([&] { ++notices; });
 
-    EditAccountView view(data.store, middle, 1);
+    EditAccountView view(data.accounts, middle, 1);
     view.show();
     QSignalSpy dismissed(&view, &EditAccountView::dismissed);
     const Account typed{QStringLiteral("Renamed"), enteredId, QStringLiteral("renamed-pw")};
@@ -154,7 +154,7 @@ void EditAccountViewTest::replacesTheOpenedRecordAmongSharedIds() {
     const QList<Account> stored = data.store.readAccounts();
     QCOMPARE(stored.size(), 3);
 
-    EditAccountView view(data.store, stored[position], position);
+    EditAccountView view(data.accounts, stored[position], position);
     view.show();
     const Account typed{QStringLiteral("Edited"), enteredId, QStringLiteral("pw")};
     fill(&view, typed);
@@ -182,7 +182,7 @@ void EditAccountViewTest::keepsARecordThatWentMissing() {
     StoreUnderTest data;
     QVERIFY(data.store.writeAccounts(three).isEmpty());
 
-    EditAccountView view(data.store, last, 2);
+    EditAccountView view(data.accounts, last, 2);
     if (goneBeforeAppearing)
         QVERIFY(data.store.writeAccounts({first}).isEmpty());
     view.show();
@@ -201,7 +201,7 @@ void EditAccountViewTest::cancelWritesNothing() {
     QVERIFY(data.store.writeAccounts(three).isEmpty());
     int notices = 0;
     const auto registration = data.store.observeAccounts([&] { ++notices; });
-    EditAccountView view(data.store, middle, 1);
+    EditAccountView view(data.accounts, middle, 1);
     view.show();
     QSignalSpy dismissed(&view, &EditAccountView::dismissed);
     fill(&view, {QStringLiteral("Renamed"), QStringLiteral("x@example.com"), QStringLiteral("x")});

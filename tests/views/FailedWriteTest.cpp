@@ -8,7 +8,8 @@
 namespace {
 
 const QString storedText = QStringLiteral(R"([{"customName":"Home","account":"me@example.com"}])");
-const Account typed{QStringLiteral("Typed"), QStringLiteral("typed@example.com"),
+// Markup in the ID: the alert's reason quotes it, and it must read as typed.
+const Account typed{QStringLiteral("Typed"), QStringLiteral("<b>typed</b>@example.com"),
                     QStringLiteral("typed-pw")};
 
 // The write fails: an alert says why, and the form stays open with what was typed.
@@ -21,7 +22,9 @@ template <class View> void confirmAndExpectTheFormKept(View& view, StoreUnderTes
 
     QCOMPARE(answerer.answered(), 1);
     QCOMPARE(answerer.title(), QStringLiteral("Could Not Save"));
-    QVERIFY(!answerer.informativeText().isEmpty());
+    QCOMPARE(answerer.text(), QStringLiteral("Could Not Save"));
+    QVERIFY(answerer.informativeText().contains(typed.account));
+    QVERIFY(answerer.textWasPlain());
     QVERIFY(!answerer.informativeText().contains(typed.password));
     QCOMPARE(dismissed.size(), 0);
     QVERIFY(view.isVisible());
@@ -42,14 +45,16 @@ private slots:
 void FailedWriteTest::addKeepsTheForm() {
     StoreUnderTest data;
     data.settings.settings().setValue(QStringLiteral("accounts"), storedText);
-    AddAccountView view(data.store);
+    AccountList accounts(data.store);
+    AddAccountView view(accounts);
     confirmAndExpectTheFormKept(view, data);
 }
 
 void FailedWriteTest::saveKeepsTheForm() {
     StoreUnderTest data;
     data.settings.settings().setValue(QStringLiteral("accounts"), storedText);
-    EditAccountView view(data.store,
+    AccountList accounts(data.store);
+    EditAccountView view(accounts,
                          {QStringLiteral("Home"), QStringLiteral("me@example.com"), QString()}, 0);
     confirmAndExpectTheFormKept(view, data);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccountList.h"
 #include "AccountListStore.h"
 #include "KeyringTestSupport.h"
 #include "TemporarySettings.h"
@@ -9,12 +10,14 @@
 #include <QPushButton>
 #include <QTest>
 
-// A real store: a preferences file of its own and a credential service label no other test uses.
+// A real store: a preferences file of its own and a credential service label no other test uses;
+// and the list that the forms change, over it.
 struct StoreUnderTest {
     TemporarySettings settings;
     QString serviceLabel = KeyringTestSupport::uniqueServiceLabel();
     std::unique_ptr<CredentialStore> credentials = TestCredentials::open(serviceLabel);
     AccountListStore store{settings.settings(), *credentials};
+    AccountList accounts{store};
 };
 
 inline QLineEdit* entry(const QWidget* form, const char* name) {

@@ -24,8 +24,8 @@ struct OpenPopover {
         anchor = new QPushButton(QStringLiteral("Edit"), &window);
         layout->addWidget(anchor, 0, Qt::AlignTop | Qt::AlignRight);
         window.show();
-        form = new EditAccountView(data.store, home, 0);
-        popover = Popover::open(form, anchor);
+        form = new EditAccountView(data.accounts, home, 0);
+        popover = Popover::open(form, anchor, anchor);
     }
 
     QWidget window;

@@ -18,7 +18,7 @@ void SheetTest::opensWindowModalOverTheWindow() {
     StoreUnderTest data;
     QWidget window;
     window.show();
-    auto* form = new AddAccountView(data.store);
+    auto* form = new AddAccountView(data.accounts);
     QPointer<Sheet> sheet = Sheet::open(form, &window);
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
     QCOMPARE(sheet->parentWidget(), &window);
@@ -40,7 +40,7 @@ void SheetTest::goesWhenTheFormIsDone() {
     StoreUnderTest data;
     QWidget window;
     window.show();
-    auto* form = new AddAccountView(data.store);
+    auto* form = new AddAccountView(data.accounts);
     QPointer<Sheet> sheet = Sheet::open(form, &window);
     fill(form, {QStringLiteral("Home"), QStringLiteral("me@example.com"), QStringLiteral("pw")});
     QTest::mouseClick(button(form, buttonName.toLatin1().constData()), Qt::LeftButton);
@@ -69,7 +69,7 @@ void SheetTest::keysWriteNothing() {
     const auto registration = data.store.observeAccounts([&] { ++notices; });
     QWidget window;
     window.show();
-    auto* form = new AddAccountView(data.store);
+    auto* form = new AddAccountView(data.accounts);
     QPointer<Sheet> sheet = Sheet::open(form, &window);
     QVERIFY(QTest::qWaitForWindowExposed(sheet));
     fill(form, {QStringLiteral("Home"), QStringLiteral("me@example.com"), QStringLiteral("pw")});

@@ -1,0 +1,221 @@
+#include "AccountList.h"
+#include "AccountListCellAccessible.h"
+#include "AccountListStore.h"
+#include "ContentView.h"
+#include "CredentialStore.h"
+#include "KeyringTestSupport.h"
+#include "ScriptingService.h"
+#include "SignInScript.h"
+#include "TemporarySettings.h"
+#include "TestCredentials.h"
+#include "Vessoran.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+
+// What a screen reader can do: find controls in the accessibility tree by role and name, read
+// them, and press them through their actions. Nothing here touches a widget directly.
+
+namespace {
+
+class RecordingScriptingService : public ScriptingService {
+public:
+    explicit RecordingScriptingService(QStringList& scripts)
+        : scripts_(scripts) {}
+    QString run(const QString& script) override {
+        scripts_.append(script);
+        return {};
+    }
+
+private:
+    QStringList& scripts_;
+};
+
+// The first shown interface under root, depth first, with the role and name.
+QAccessibleInterface* find(QAccessibleInterface* root, QAccessible::Role role,
+                           const QString& name) {
+    if (!root || root->state().invisible)
+        return nullptr;
+    if (root->role() == role && root->text(QAccessible::Name) == name)
+        return root;
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* found = find(root->child(i), role, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Every top-level window of the application, as the tree's root shows them.
+QAccessibleInterface* application() {
+    return QAccessible::queryAccessibleInterface(qApp);
+}
+
+QStringList namesOf(QAccessibleInterface* root, QAccessible::Role role) {
+    QStringList names;
+    if (!root || root->state().invisible)
+        return names;
+    if (root->role() == role)
+        names.append(root->text(QAccessible::Name));
+    for (int i = 0; i < root->childCount(); ++i)
+        names += namesOf(root->child(i), role);
+    return names;
+}
+
+// Buttons press and release a moment apart, as a click would: wait for the release.
+void press(QAccessibleInterface* control, const QString& action) {
+    QVERIFY(control);
+    QVERIFY2(control->actionInterface()->actionNames().contains(action), qPrintable(action));
+    // The control may go with its form, and its interface with it.
+    const QPointer<QObject> object = control->object();
+    control->actionInterface()->doAction(action);
+    QTRY_VERIFY(!object || !control->state().pressed);
+}
+
+void press(QAccessibleInterface* control) {
+    press(control, QAccessibleActionInterface::pressAction());
+}
+
+// Types into an entry of the open form, found by its label.
+void enter(const QString& label, const QString& text) {
+    QAccessibleInterface* entry = find(application(), QAccessible::EditableText, label);
+    QVERIFY2(entry, qPrintable(label));
+    entry->setText(QAccessible::Value, text);
+}
+
+// Where the tree says the focus is, followed down to the control that has it.
+QAccessibleInterface* focused() {
+    QAccessibleInterface* focus = application()->focusChild();
+    while (focus) {
+        QAccessibleInterface* inner = focus->focusChild();
+        if (!inner || inner == focus)
+            break;
+        focus = inner;
+    }
+    return focus;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aScreenReaderCanDoEverything() {
+        TemporarySettings settings;
+        const std::unique_ptr<CredentialStore> credentials =
+            TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
+        AccountListStore store(settings.settings(), *credentials);
+        QVERIFY(store
+                    .writeAccounts({{QStringLiteral("Home"), QStringLiteral("home@example.com"),
+                                     QStringLiteral("home-pw")}})
+                    .isEmpty());
+        AccountList accounts(store);
+        QStringList scripts;
+        Vessoran runner(std::make_unique<RecordingScriptingService>(scripts));
+        ContentView view(accounts, runner);
+        view.resize(480, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&view);
+
+        // Add.
+        press(find(window, QAccessible::Button, QStringLiteral("Add account")));
+        enter(QStringLiteral("Custom Name"), QStringLiteral("Work"));
+        enter(QStringLiteral("Account"), QStringLiteral("work@example.com"));
+        enter(QStringLiteral("Password"), QStringLiteral("a&b<i>"));
+        press(find(application(), QAccessible::Button, QStringLiteral("Add")));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QAccessibleInterface* row = find(window, QAccessible::Grouping, QStringLiteral("Work"));
+        QVERIFY(row);
+        QCOMPARE(row->text(QAccessible::Description), QStringLiteral("work@example.com"));
+        QCOMPARE(namesOf(window, QAccessible::Grouping),
+                 (QStringList{QStringLiteral("Home"), QStringLiteral("Work")}));
+        QCOMPARE(namesOf(row, QAccessible::Button),
+                 (QStringList{QStringLiteral("Show password"), QStringLiteral("Edit"),
+                              QStringLiteral("Login"), QStringLiteral("Delete account")}));
+
+        // Reveal, and read the password.
+        press(find(row, QAccessible::Button, QStringLiteral("Show password")));
+        QAccessibleInterface* password =
+            find(row, QAccessible::Button, QStringLiteral("Hide password"));
+        QVERIFY(password);
+        QVERIFY(password->text(QAccessible::Description) == QStringLiteral("a&b<i>"));
+
+        // Edit in the popover; pressing Edit again closes it.
+        press(find(row, QAccessible::Button, QStringLiteral("Edit")));
+        QTRY_VERIFY(find(application(), QAccessible::Button, QStringLiteral("Save")));
+        press(find(row, QAccessible::Button, QStringLiteral("Edit")));
+        QTRY_VERIFY(!find(application(), QAccessible::Button, QStringLiteral("Save")));
+        press(find(row, QAccessible::Button, QStringLiteral("Edit")));
+        enter(QStringLiteral("Custom Name"), QStringLiteral("Office"));
+        press(find(application(), QAccessible::Button, QStringLiteral("Save")));
+        row = find(window, QAccessible::Grouping, QStringLiteral("Office"));
+        QVERIFY(row);
+
+        // Log in.
+        press(find(row, QAccessible::Button, QStringLiteral("Login")));
+        QCOMPARE(scripts.size(), 1);
+        QVERIFY(scripts.first() ==
+                SignInScript::text(QStringLiteral("work@example.com"), QStringLiteral("a&b<i>")));
+
+        // Reorder, as Ctrl+Up would.
+        press(row, AccountListCellAccessible::moveUpAction);
+        QCOMPARE(namesOf(window, QAccessible::Grouping),
+                 (QStringList{QStringLiteral("Office"), QStringLiteral("Home")}));
+
+        // Delete.
+        press(find(find(window, QAccessible::Grouping, QStringLiteral("Home")), QAccessible::Button,
+                   QStringLiteral("Delete account")));
+        QCOMPARE(namesOf(window, QAccessible::Grouping), QStringList{QStringLiteral("Office")});
+
+        const QList<Account> stored = store.readAccounts();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().customName, QStringLiteral("Office"));
+        QVERIFY(stored.first().password == QStringLiteral("a&b<i>"));
+    }
+
+    void focusIsReportedOnTheControlThatHasIt() {
+        TemporarySettings settings;
+        const std::unique_ptr<CredentialStore> credentials =
+            TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
+        AccountListStore store(settings.settings(), *credentials);
+        QVERIFY(store
+                    .writeAccounts({{QStringLiteral("Home"), QStringLiteral("home@example.com"),
+                                     QStringLiteral("home-pw")}})
+                    .isEmpty());
+        AccountList accounts(store);
+        QStringList scripts;
+        Vessoran runner(std::make_unique<RecordingScriptingService>(scripts));
+        ContentView view(accounts, runner);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&view);
+
+        QAccessibleInterface* add =
+            find(window, QAccessible::Button, QStringLiteral("Add account"));
+        press(add, QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(focused()->object(), add->object());
+
+        const QStringList expected{
+            QStringLiteral("Show password"), QStringLiteral("Edit"),
+            QStringLiteral("Login"),         QStringLiteral("Delete account"),
+            QStringLiteral("Dorvath"),       QStringLiteral("Add account")};
+        for (const QString& name : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QAccessibleInterface* control = focused();
+            QVERIFY(control);
+            QCOMPARE(control->role(), QAccessible::Button);
+            QCOMPARE(control->text(QAccessible::Name), name);
+        }
+        QAccessibleInterface* trash =
+            find(window, QAccessible::Button, QStringLiteral("Delete account"));
+        QCOMPARE(trash->parent()->role(), QAccessible::Grouping);
+        QCOMPARE(trash->parent()->text(QAccessible::Name), QStringLiteral("Home"));
+    }
+};
+
+QTEST_MAIN(AccessibilityTest)
+#include "AccessibilityTest.moc"
