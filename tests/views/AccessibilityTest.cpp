@@ -4,7 +4,7 @@
 #include "ContentView.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
-#include "ScriptingService.h"
+#include "RecordingScriptingService.h"
 #include "SignInScript.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
@@ -19,19 +19,6 @@
 // them, and press them through their actions. Nothing here touches a widget directly.
 
 namespace {
-
-class RecordingScriptingService : public ScriptingService {
-public:
-    explicit RecordingScriptingService(QStringList& scripts)
-        : scripts_(scripts) {}
-    QString run(const QString& script) override {
-        scripts_.append(script);
-        return {};
-    }
-
-private:
-    QStringList& scripts_;
-};
 
 // The first shown interface under root, depth first, with the role and name.
 QAccessibleInterface* find(QAccessibleInterface* root, QAccessible::Role role,

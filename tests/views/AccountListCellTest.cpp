@@ -4,7 +4,7 @@
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
-#include "ScriptingService.h"
+#include "RecordingScriptingService.h"
 #include "SignInScript.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
@@ -16,20 +16,6 @@
 #include <QTest>
 
 namespace {
-
-// The platform's scripting service cannot run here: this one records the scripts it gets.
-class RecordingScriptingService : public ScriptingService {
-public:
-    explicit RecordingScriptingService(QStringList& scripts)
-        : scripts_(scripts) {}
-    QString run(const QString& script) override {
-        scripts_.append(script);
-        return {};
-    }
-
-private:
-    QStringList& scripts_;
-};
 
 struct Fixture {
     Fixture()
