@@ -119,7 +119,8 @@ private:
                 meaningError_ = QStringLiteral("the stored value is not a list of accounts");
         } else if (depth_ == recordDepth) {
             ++records_;
-            fields_ = {};
+            for (Field& field : fields_)
+                field.present = false;
             if (container != Container::Object)
                 meaningError_ = where() + QStringLiteral(" is not an object");
         } else if (depth_ == recordDepth + 1 && member_) {
@@ -127,8 +128,9 @@ private:
             Field& field = fields_[*member_];
             field.present = true;
             field.isString = text != nullptr;
+            // Copied, not moved: the parser's buffer and this one keep their room for the next.
             if (text)
-                field.text = std::move(*text);
+                field.text.assign(*text);
             member_.reset();
         }
         return true;
