@@ -48,7 +48,8 @@ public:
     // moved; writes the list also when no record carries it any more.
     Result deleteAccount(const Account& account, qsizetype position);
     // Moves the record at source to stand before the record now at destination (size() for the
-    // end). Writes nothing when it would land where it stands.
+    // end). Writes nothing when destination is source or out of range; a destination just
+    // below it writes the list unchanged.
     Result moveAccount(qsizetype source, qsizetype destination);
 
     int rowCount(const QModelIndex& parent = {}) const override;

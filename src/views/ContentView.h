@@ -14,8 +14,8 @@ public:
     ContentView(AccountList& accounts, Vessoran& runner, QWidget* parent = nullptr);
 
     // Moves the record at the lowest position of indexSet to destination, which counts the
-    // positions before the move (0 to the number of accounts). One write, none when the record
-    // would land where it stands.
+    // positions before the move (0 to the number of accounts). One write, none when the
+    // destination is the record's own position.
     void moveAccount(const QList<int>& indexSet, int destination);
 
     QSize sizeHint() const override { return {400, 200}; }

@@ -83,6 +83,20 @@ QAccessibleInterface* focused() {
     return focus;
 }
 
+// The window on one stored account, "Home", and the scripts its Login buttons run.
+struct Window {
+    TemporarySettings settings;
+    std::unique_ptr<CredentialStore> credentials =
+        TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
+    AccountListStore store{settings.settings(), *credentials};
+    const QString writeError = store.writeAccounts(
+        {{QStringLiteral("Home"), QStringLiteral("home@example.com"), QStringLiteral("home-pw")}});
+    AccountList accounts{store};
+    QStringList scripts;
+    Vessoran runner{std::make_unique<RecordingScriptingService>(scripts)};
+    ContentView view{accounts, runner};
+};
+
 } // namespace
 
 class AccessibilityTest : public QObject {
@@ -90,18 +104,9 @@ class AccessibilityTest : public QObject {
 
 private slots:
     void aScreenReaderCanDoEverything() {
-        TemporarySettings settings;
-        const std::unique_ptr<CredentialStore> credentials =
-            TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
-        AccountListStore store(settings.settings(), *credentials);
-        QVERIFY(store
-                    .writeAccounts({{QStringLiteral("Home"), QStringLiteral("home@example.com"),
-                                     QStringLiteral("home-pw")}})
-                    .isEmpty());
-        AccountList accounts(store);
-        QStringList scripts;
-        Vessoran runner(std::make_unique<RecordingScriptingService>(scripts));
-        ContentView view(accounts, runner);
+        Window home;
+        QVERIFY(home.writeError.isEmpty());
+        ContentView& view = home.view;
         view.resize(480, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -143,8 +148,8 @@ private slots:
 
         // Log in.
         press(find(row, QAccessible::Button, QStringLiteral("Login")));
-        QCOMPARE(scripts.size(), 1);
-        QVERIFY(scripts.first() ==
+        QCOMPARE(home.scripts.size(), 1);
+        QVERIFY(home.scripts.first() ==
                 SignInScript::text(QStringLiteral("work@example.com"), QStringLiteral("a&b<i>")));
 
         // Reorder, as Ctrl+Up would.
@@ -157,25 +162,16 @@ private slots:
                    QStringLiteral("Delete account")));
         QCOMPARE(namesOf(window, QAccessible::Grouping), QStringList{QStringLiteral("Office")});
 
-        const QList<Account> stored = store.readAccounts();
+        const QList<Account> stored = home.store.readAccounts();
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().customName, QStringLiteral("Office"));
         QVERIFY(stored.first().password == QStringLiteral("a&b<i>"));
     }
 
     void focusIsReportedOnTheControlThatHasIt() {
-        TemporarySettings settings;
-        const std::unique_ptr<CredentialStore> credentials =
-            TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
-        AccountListStore store(settings.settings(), *credentials);
-        QVERIFY(store
-                    .writeAccounts({{QStringLiteral("Home"), QStringLiteral("home@example.com"),
-                                     QStringLiteral("home-pw")}})
-                    .isEmpty());
-        AccountList accounts(store);
-        QStringList scripts;
-        Vessoran runner(std::make_unique<RecordingScriptingService>(scripts));
-        ContentView view(accounts, runner);
+        Window home;
+        QVERIFY(home.writeError.isEmpty());
+        ContentView& view = home.view;
         view.show();
         view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&view));
