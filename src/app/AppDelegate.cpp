@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -69,9 +70,28 @@ void AppDelegate::applicationDidFinishLaunching() {
     QTimer::singleShot(0, this, [this] {
         if (const QString notice = accounts_->unreadableListNotice(); !notice.isEmpty())
             Alert::show(window_.get(), tr("The saved accounts could not be read"), notice);
+    });
+    connect(accounts_.get(), &AccountList::passwordsArrived, this, [this] {
         if (const QString notice = accounts_->unsavedConversionNotice(); !notice.isEmpty())
             Alert::show(window_.get(), tr("The account list could not be saved"), notice);
     });
+}
+
+bool AppDelegate::finishChanges(std::chrono::milliseconds limit) {
+    if (!accounts_ || !accounts_->isChanging())
+        return true;
+    QEventLoop waiting;
+    QTimer::singleShot(limit, &waiting, &QEventLoop::quit);
+    connect(accounts_.get(), &AccountList::changesFinished, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    if (!accounts_->isChanging())
+        return true;
+    Alert::show(nullptr, tr("Your last change could not be saved"),
+                tr("Vessoran waited %1 seconds for the system keyring to save your last change to "
+                   "the account list, and quits without it. The list stays as it was before that "
+                   "change.")
+                    .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    return false;
 }
 
 void AppDelegate::bringWindowForward() {

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QTimer>
+#include <chrono>
 #include <memory>
 
 class QRect;
@@ -27,6 +28,9 @@ public:
     // Shows the window, also after it was closed, and brings it to the front.
     void bringWindowForward();
     QWidget* window() const { return window_.get(); }
+    // Waits, at most the limit, for the changes of the list still being written; says so, and
+    // answers false, when they could not finish. The event loop runs meanwhile.
+    bool finishChanges(std::chrono::milliseconds limit);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,9 @@
 #include <QIcon>
 #include <QLocale>
 
+#include <chrono>
+#include <cstdlib>
+
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     ApplicationIdentity::apply();
@@ -25,5 +28,9 @@ int main(int argc, char* argv[]) {
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
                               Qt::QueuedConnection);
     application.exec();
+    if (!delegate.finishChanges(std::chrono::seconds(10)))
+        // The credential store still works on the change and would be waited for on the way
+        // out. What is stored is the list before the change or after it, never half of it.
+        std::_Exit(EXIT_FAILURE);
     return 0;
 }

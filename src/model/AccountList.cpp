@@ -1,16 +1,18 @@
 #include "AccountList.h"
 
-#include <QScopedValueRollback>
+#include <QPointer>
 
 AccountList::AccountList(AccountListStore& store, QObject* parent)
     : QAbstractListModel(parent)
     , store_(store) {
     AccountListStore::Contents contents = store_.readContents();
     accounts_ = std::move(contents.accounts);
+    for (qsizetype i = 0; i < accounts_.size(); ++i)
+        keys_.append(nextKey_++);
     unreadableListNotice_ = std::move(contents.unreadableNotice);
-    unsavedConversionNotice_ = std::move(contents.unsavedConversionNotice);
-    // Only now: the read itself may write (converting an older stored form).
     registration_ = store_.observeAccounts([this] { markStale(); });
+    // First in line: every change waits for the passwords, which it may have to keep.
+    enqueue([this](Reply finished) { readPasswords(std::move(finished)); }, this, [](Result) {});
 }
 
 qsizetype AccountList::indexOf(const QString& account, qsizetype preferred) {
@@ -18,84 +20,131 @@ qsizetype AccountList::indexOf(const QString& account, qsizetype preferred) {
     return indexOfAccount(accounts_, account, preferred);
 }
 
-AccountList::Result AccountList::addAccount(const Account& entered) {
-    reloadIfStale();
-    if (indexOfAccount(accounts_, entered.account) >= 0)
-        return {Result::Status::Duplicate, {}};
-    QList<Account> next = accounts_;
-    next.append(entered);
-    Result result = write(next);
-    if (result.status == Result::Status::Done) {
-        beginInsertRows({}, int(accounts_.size()), int(accounts_.size()));
-        accounts_ = std::move(next);
-        endInsertRows();
-    }
-    return result;
+void AccountList::addAccount(const Account& entered, QObject* receiver, Reply reply) {
+    enqueue(
+        [this, entered](Reply finished) {
+            if (indexOfAccount(accounts_, entered.account) >= 0)
+                return finished({Result::Status::Duplicate, {}});
+            QList<Account> next = accounts_;
+            next.append(entered);
+            write(next, [this, next, finished](const Result& result) {
+                if (result.status == Result::Status::Done) {
+                    beginInsertRows({}, int(accounts_.size()), int(accounts_.size()));
+                    accounts_ = next;
+                    keys_.append(nextKey_++);
+                    endInsertRows();
+                }
+                finished(result);
+            });
+        },
+        receiver, std::move(reply));
 }
 
-AccountList::Result AccountList::saveAccount(const Account& selected, qsizetype remembered,
-                                             const Account& entered) {
+void AccountList::saveAccount(const Account& selected, qsizetype remembered,
+                              const Account& entered, QObject* receiver, Reply reply) {
     reloadIfStale();
-    // Keeping the record's own ID never makes a duplicate, even where other records share it.
-    if (!sameAccountId(entered.account, selected.account) &&
-        indexOfAccount(accounts_, entered.account) >= 0)
-        return {Result::Status::Duplicate, {}};
-    const qsizetype found = indexOfAccount(accounts_, selected.account, remembered);
-    const qsizetype position = found >= 0 ? found : std::clamp<qsizetype>(remembered, 0, size());
-    QList<Account> next = accounts_;
-    if (found >= 0)
-        next[position] = entered;
-    else
-        next.insert(position, entered);
-    Result result = write(next);
-    if (result.status != Result::Status::Done)
-        return result;
-    if (found >= 0) {
-        accounts_ = std::move(next);
-        emit dataChanged(index(int(position)), index(int(position)));
-    } else {
-        beginInsertRows({}, int(position), int(position));
-        accounts_ = std::move(next);
-        endInsertRows();
-    }
-    return result;
+    const qsizetype shown = indexOfAccount(accounts_, selected.account, remembered);
+    const RowRef row = shown >= 0 ? refAt(shown) : RowRef{};
+    enqueue(
+        [this, selected, remembered, entered, row](Reply finished) {
+            // Keeping the record's own ID never makes a duplicate, even where other records
+            // share it.
+            if (!sameAccountId(entered.account, selected.account) &&
+                indexOfAccount(accounts_, entered.account) >= 0)
+                return finished({Result::Status::Duplicate, {}});
+            qsizetype found = find(row);
+            if (found < 0)
+                found = indexOfAccount(accounts_, selected.account, remembered);
+            const qsizetype position =
+                found >= 0 ? found : std::clamp<qsizetype>(remembered, 0, size());
+            QList<Account> next = accounts_;
+            if (found >= 0)
+                next[position] = entered;
+            else
+                next.insert(position, entered);
+            write(next, [this, next, found, position, finished](const Result& result) {
+                if (result.status != Result::Status::Done)
+                    return finished(result);
+                if (found >= 0) {
+                    accounts_ = next;
+                    emit dataChanged(index(int(position)), index(int(position)));
+                } else {
+                    beginInsertRows({}, int(position), int(position));
+                    accounts_ = next;
+                    keys_.insert(position, nextKey_++);
+                    endInsertRows();
+                }
+                finished(result);
+            });
+        },
+        receiver, std::move(reply));
 }
 
-AccountList::Result AccountList::deleteAccount(const Account& account, qsizetype position) {
+void AccountList::deleteAccount(const Account& account, qsizetype position, QObject* receiver,
+                                Reply reply) {
     reloadIfStale();
-    const qsizetype own = indexOfAccount(accounts_, account.account, position);
-    QList<Account> next = accounts_;
-    if (own >= 0)
-        next.removeAt(own);
-    Result result = write(next);
-    if (result.status == Result::Status::Done && own >= 0) {
-        beginRemoveRows({}, int(own), int(own));
-        accounts_ = std::move(next);
-        endRemoveRows();
-    }
-    return result;
+    const RowRef row = position >= 0 && position < size() ? refAt(position) : RowRef{};
+    enqueue(
+        [this, account, position, row](Reply finished) {
+            qsizetype own = -1;
+            if (row.generation == generation_ && row.key != 0) {
+                own = find(row);
+                if (own < 0)
+                    return finished({});
+            } else {
+                own = indexOfAccount(accounts_, account.account, position);
+            }
+            QList<Account> next = accounts_;
+            if (own >= 0)
+                next.removeAt(own);
+            write(next, [this, next, own, finished](const Result& result) {
+                if (result.status == Result::Status::Done && own >= 0) {
+                    beginRemoveRows({}, int(own), int(own));
+                    accounts_ = next;
+                    keys_.removeAt(own);
+                    endRemoveRows();
+                }
+                finished(result);
+            });
+        },
+        receiver, std::move(reply));
 }
 
-AccountList::Result AccountList::moveAccount(qsizetype source, qsizetype destination) {
+void AccountList::moveAccount(qsizetype source, qsizetype destination, QObject* receiver,
+                              Reply reply) {
     reloadIfStale();
     if (source < 0 || source >= size() || destination < 0 || destination > size() ||
         destination == source)
-        return {};
-    // Taken out and put back in one write: a write without the record would also drop its
-    // password from the credential store.
-    QList<Account> next = accounts_;
-    next.move(source, destination > source ? destination - 1 : destination);
-    Result result = write(next);
-    if (result.status != Result::Status::Done)
-        return result;
-    if (destination == source + 1) {
-        accounts_ = std::move(next);
-        return result;
-    }
-    beginMoveRows({}, int(source), int(source), {}, int(destination));
-    accounts_ = std::move(next);
-    endMoveRows();
-    return result;
+        return enqueue([](Reply finished) { finished({}); }, receiver, std::move(reply));
+    const RowRef moved = refAt(source);
+    const bool toEnd = destination == size();
+    const RowRef before = toEnd ? RowRef{} : refAt(destination);
+    enqueue(
+        [this, moved, before, toEnd](Reply finished) {
+            const qsizetype source = find(moved);
+            const qsizetype destination = toEnd ? size() : find(before);
+            if (source < 0 || destination < 0 || destination == source)
+                return finished({});
+            // Taken out and put back in one write: a write without the record would also drop
+            // its password from the credential store.
+            const qsizetype to = destination > source ? destination - 1 : destination;
+            QList<Account> next = accounts_;
+            next.move(source, to);
+            write(next, [this, next, source, destination, to, finished](const Result& result) {
+                if (result.status != Result::Status::Done)
+                    return finished(result);
+                if (destination == source + 1) {
+                    accounts_ = next;
+                    return finished(result);
+                }
+                beginMoveRows({}, int(source), int(source), {}, int(destination));
+                accounts_ = next;
+                keys_.move(source, to);
+                endMoveRows();
+                finished(result);
+            });
+        },
+        receiver, std::move(reply));
 }
 
 int AccountList::rowCount(const QModelIndex& parent) const {
@@ -109,15 +158,80 @@ QVariant AccountList::data(const QModelIndex& index, int role) const {
     return accounts_.at(index.row()).customName;
 }
 
-AccountList::Result AccountList::write(const QList<Account>& accounts) {
-    const QScopedValueRollback writing(writing_, true);
-    if (QString reason = store_.writeAccounts(accounts); !reason.isEmpty())
-        return {Result::Status::WriteFailed, std::move(reason)};
-    return {};
+AccountList::RowRef AccountList::refAt(qsizetype position) const {
+    return {keys_.at(position), generation_};
+}
+
+qsizetype AccountList::find(const RowRef& row) const {
+    return row.generation == generation_ ? keys_.indexOf(row.key) : -1;
+}
+
+void AccountList::enqueue(std::function<void(Reply)> change, QObject* receiver, Reply reply) {
+    waiting_.push_back([this, change = std::move(change), receiver = QPointer<QObject>(receiver),
+                        reply = std::move(reply)] {
+        change([this, receiver, reply](const Result& result) {
+            changing_ = false;
+            if (receiver)
+                reply(result);
+            startNext();
+        });
+    });
+    startNext();
+}
+
+void AccountList::startNext() {
+    if (changing_)
+        return;
+    if (waiting_.empty()) {
+        emit changesFinished();
+        return;
+    }
+    reloadIfStale();
+    changing_ = true;
+    const std::function<void()> next = std::move(waiting_.front());
+    waiting_.pop_front();
+    next();
+}
+
+void AccountList::readPasswords(Reply finished) {
+    store_.readPasswords(this, [this, finished](const QString& notice) {
+        unsavedConversionNotice_ = notice;
+        passwordsKnown_ = true;
+        QList<Account> read = store_.readAccounts();
+        const bool sameRecords = std::equal(
+            read.cbegin(), read.cend(), accounts_.cbegin(), accounts_.cend(),
+            [](const Account& left, const Account& right) {
+                return left.customName == right.customName && left.account == right.account;
+            });
+        if (sameRecords) {
+            accounts_ = std::move(read);
+            if (!accounts_.isEmpty())
+                emit dataChanged(index(0), index(int(accounts_.size() - 1)));
+        } else {
+            // The read converted an older stored form, or another store wrote meanwhile.
+            beginResetModel();
+            accounts_ = std::move(read);
+            keys_.clear();
+            for (qsizetype i = 0; i < accounts_.size(); ++i)
+                keys_.append(nextKey_++);
+            ++generation_;
+            endResetModel();
+        }
+        emit passwordsArrived();
+        finished({});
+    });
+}
+
+void AccountList::write(const QList<Account>& accounts, std::function<void(Result)> written) {
+    store_.writeAccounts(accounts, this, [written](const QString& reason) {
+        written(reason.isEmpty() ? Result{} : Result{Result::Status::WriteFailed, reason});
+    });
 }
 
 void AccountList::markStale() {
-    if (writing_ || stale_)
+    // A notice during a change of this list is that change's own write, which a write from
+    // elsewhere made meanwhile would not outlast anyway.
+    if (changing_ || stale_)
         return;
     stale_ = true;
     // The notice comes before the change: read the list once the write is done.
@@ -125,16 +239,14 @@ void AccountList::markStale() {
 }
 
 void AccountList::reloadIfStale() {
-    if (!stale_)
+    if (!stale_ || changing_)
         return;
-    QList<Account> accounts;
-    {
-        // The read may write (converting an older stored form): that is no news.
-        const QScopedValueRollback writing(writing_, true);
-        accounts = store_.readAccounts();
-    }
     stale_ = false;
     beginResetModel();
-    accounts_ = std::move(accounts);
+    accounts_ = store_.readAccounts();
+    keys_.clear();
+    for (qsizetype i = 0; i < accounts_.size(); ++i)
+        keys_.append(nextKey_++);
+    ++generation_;
     endResetModel();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 
 #include <cstdio>
@@ -23,6 +24,14 @@ QSet<QString> canonicalIds(const QList<Account>& accounts) {
 }
 
 } // namespace
+
+// The changes of one write's secrets, made one after another: the first refusal ends it (a
+// keyring that asks to be unlocked asks once), and what was set before it is put back.
+struct AccountListStore::SecretWrite {
+    QList<SecretChange> planned;
+    qsizetype done = 0;
+    std::function<void(QString)> finished;
+};
 
 AccountListStore::AccountListStore(QSettings& settings, CredentialStore& credentials)
     : accounts_(settings, QStringLiteral("accounts"), QStringLiteral("[]"))
@@ -41,114 +50,29 @@ QList<Account> AccountListStore::readAccounts() {
         (void)keepUnreadableCopy(*text);
         return {};
     }
-    QList<Account>& accounts = decoded.accounts;
-    if (accounts.isEmpty())
-        return accounts;
-    const bool loaded = loadSecrets();
+    return join(decoded.accounts, decoded.passwordInline);
+}
 
-    // Lists stored with passwords inline move them into the credential store, then drop them
-    // from the text; a refusal leaves the text as it is, to be tried again at the next read.
-    bool converted = false;
-    if (decoded.passwordInline.contains(true)) {
-        QHash<QString, QString> inlineSecrets;
-        for (qsizetype i = 0; i < accounts.size(); ++i) {
-            if (decoded.passwordInline[i])
-                inlineSecrets.insert(canonicalAccountId(accounts[i].account), accounts[i].password);
-        }
-        QList<SecretChange> changes;
-        converted = applySecrets(inlineSecrets, changes).isEmpty();
-        if (!converted)
-            undoSecrets(changes);
-    }
-
+QList<Account> AccountListStore::join(const QList<Account>& decoded,
+                                      const QList<bool>& passwordInline) {
+    QList<Account> accounts = decoded;
     for (qsizetype i = 0; i < accounts.size(); ++i) {
-        if (decoded.passwordInline[i])
+        if (passwordInline[i])
             continue;
         const QString id = canonicalAccountId(accounts[i].account);
-        if (loaded && !lockedIds_.contains(id)) {
+        if (secretsLoaded_ && !lockedIds_.contains(id)) {
             accounts[i].password = secrets_.value(id);
             notReadIds_.remove(id);
         } else {
             notReadIds_.insert(id);
         }
     }
-    // A conversion whose write failed is not tried again until the stored text changes: each
-    // write notifies the views, whose redraw reads again, and would convert again.
-    if (converted && *text != unsavedConversion_) {
-        if (!writeAccounts(accounts).isEmpty())
-            unsavedConversion_ = *text;
-    }
-    unsavedConversionSeen_ = converted && *text == unsavedConversion_;
     return accounts;
-}
-
-QString AccountListStore::writeAccounts(const QList<Account>& accounts) {
-    QSet<QString> leavingIds = staleIds_;
-    if (const std::optional<QString> text = accounts_.read(); text && *text == writtenText_) {
-        leavingIds.unite(writtenIds_);
-    } else if (text) {
-        const AccountListCodec::Decoded stored = AccountListCodec::decode(*text);
-        if (!stored.error.isEmpty()) {
-            if (QString reason = keepUnreadableCopy(*text); !reason.isEmpty())
-                return reason;
-        }
-        leavingIds.unite(canonicalIds(stored.accounts));
-    }
-    accounts_.notifyObservers();
-
-    loadSecrets();
-    // The last record with an ID decides its secret. An empty password that a read gave out
-    // because the secret could not be read leaves the stored secret alone.
-    QHash<QString, QString> wanted;
-    QSet<QString> ids;
-    for (const Account& account : accounts) {
-        const QString id = canonicalAccountId(account.account);
-        ids.insert(id);
-        if (account.password.isEmpty() && notReadIds_.contains(id))
-            wanted.remove(id);
-        else
-            wanted.insert(id, account.password);
-    }
-    QList<SecretChange> changes;
-    if (QString reason = applySecrets(wanted, changes); !reason.isEmpty()) {
-        undoSecrets(changes);
-        return reason;
-    }
-    const QString text = QString::fromUtf8(AccountListCodec::encode(accounts));
-    if (QString reason = accounts_.write(text); !reason.isEmpty()) {
-        undoSecrets(changes);
-        return reason;
-    }
-    writtenText_ = text;
-    writtenIds_ = ids;
-
-    // The new list is in effect: a deletion that fails now is no failure of the write, and is
-    // tried again at the next one.
-    leavingIds.subtract(ids);
-    for (const QString& id : std::as_const(leavingIds)) {
-        const bool mayExist = !secretsLoaded_ || secrets_.contains(id) || lockedIds_.contains(id) ||
-                              staleIds_.contains(id);
-        if (mayExist && !credentials_.remove(id).isEmpty()) {
-            staleIds_.insert(id);
-            continue;
-        }
-        staleIds_.remove(id);
-        secrets_.remove(id);
-        lockedIds_.remove(id);
-        notReadIds_.remove(id);
-    }
-    return {};
-}
-
-AccountListStore::Registration AccountListStore::observeAccounts(std::function<void()> handler) {
-    return accounts_.observe(std::move(handler));
 }
 
 AccountListStore::Contents AccountListStore::readContents() {
     unreadableSeen_ = false;
-    unsavedConversionSeen_ = false;
-    Contents contents{readAccounts(), {}, {}};
-    const QString file = QDir::toNativeSeparators(settings_.fileName());
+    Contents contents{readAccounts(), {}};
     if (unreadableSeen_ && !keptCopyIn_.isEmpty())
         contents.unreadableNotice =
             tr("The saved account list could not be read, so Vessoran starts with an empty "
@@ -158,70 +82,218 @@ AccountListStore::Contents AccountListStore::readContents() {
         contents.unreadableNotice =
             tr("The saved account list could not be read, so Vessoran starts with an empty list. "
                "The saved list is still in %1, under “accounts”.")
-                .arg(file);
-    if (unsavedConversionSeen_)
-        contents.unsavedConversionNotice =
-            tr("The account list could not be saved in %1, so the passwords stored in that file "
-               "stay there for now. Check that the file and its folder can be written to: "
-               "Vessoran tries again when you change the list or start it again.")
-                .arg(file);
+                .arg(QDir::toNativeSeparators(settings_.fileName()));
     return contents;
 }
 
-bool AccountListStore::loadSecrets() {
-    if (secretsLoaded_ && lockedIds_.isEmpty())
-        return true;
-    CredentialStore::Items items = credentials_.readAll();
-    if (!items.error.isEmpty())
-        return secretsLoaded_;
-    secrets_.clear();
-    for (auto item = items.secrets.cbegin(); item != items.secrets.cend(); ++item) {
-        // Another tool may have stored a second spelling of an ID: ours, the canonical one, wins.
-        const QString id = canonicalAccountId(item.key());
-        if (item.key() == id || !secrets_.contains(id))
-            secrets_.insert(id, item.value());
-    }
-    lockedIds_.clear();
-    for (const QString& account : std::as_const(items.locked)) {
-        if (const QString id = canonicalAccountId(account); !secrets_.contains(id))
-            lockedIds_.insert(id);
-    }
-    secretsLoaded_ = true;
-    return true;
+void AccountListStore::readPasswords(QObject* receiver, Reply<QString> reply) {
+    auto answer = [receiver = QPointer<QObject>(receiver), reply = std::move(reply)](
+                      const QString& notice) {
+        if (receiver)
+            reply(notice);
+    };
+    loadSecrets([this, answer] {
+        // Lists stored with passwords inline move them into the credential store, then drop
+        // them from the text. A refusal leaves the text as it is, to be tried again at the next
+        // read; a conversion whose text could not be written is not tried again until the
+        // stored text changes, since each write makes every view read again.
+        const std::optional<QString> text = accounts_.read();
+        if (!text || text == unsavedConversion_)
+            return answer({});
+        const AccountListCodec::Decoded decoded = AccountListCodec::decode(*text);
+        if (!decoded.error.isEmpty() || !decoded.passwordInline.contains(true))
+            return answer({});
+        QHash<QString, QString> inlineSecrets;
+        for (qsizetype i = 0; i < decoded.accounts.size(); ++i) {
+            if (decoded.passwordInline[i])
+                inlineSecrets.insert(canonicalAccountId(decoded.accounts[i].account),
+                                     decoded.accounts[i].password);
+        }
+        auto conversion = std::make_shared<SecretWrite>();
+        conversion->planned = plannedChanges(inlineSecrets);
+        conversion->finished = [this, answer, conversion, text = *text,
+                                decoded](const QString& refusal) {
+            if (!refusal.isEmpty())
+                return undoSecrets(conversion->planned.first(conversion->done),
+                                   [answer] { answer({}); });
+            write(join(decoded.accounts, decoded.passwordInline),
+                  [this, answer, text](const QString& reason) {
+                      if (reason.isEmpty())
+                          return answer({});
+                      unsavedConversion_ = text;
+                      answer(tr("The account list could not be saved in %1, so the passwords "
+                                "stored in that file stay there for now. Check that the file and "
+                                "its folder can be written to: Vessoran tries again when you "
+                                "change the list or start it again.")
+                                 .arg(QDir::toNativeSeparators(settings_.fileName())));
+                  });
+        };
+        applySecrets(conversion);
+    });
 }
 
-QString AccountListStore::applySecrets(const QHash<QString, QString>& wanted,
-                                       QList<SecretChange>& changes) {
+void AccountListStore::writeAccounts(const QList<Account>& accounts, QObject* receiver,
+                                     Reply<QString> reply) {
+    write(accounts, [receiver = QPointer<QObject>(receiver),
+                     reply = std::move(reply)](const QString& reason) {
+        if (receiver)
+            reply(reason);
+    });
+}
+
+void AccountListStore::write(const QList<Account>& accounts,
+                             std::function<void(QString)> finished) {
+    loadSecrets([this, accounts, finished = std::move(finished)] {
+        QSet<QString> leavingIds = staleIds_;
+        if (const std::optional<QString> text = accounts_.read(); text && *text == writtenText_) {
+            leavingIds.unite(writtenIds_);
+        } else if (text) {
+            const AccountListCodec::Decoded stored = AccountListCodec::decode(*text);
+            if (!stored.error.isEmpty()) {
+                if (QString reason = keepUnreadableCopy(*text); !reason.isEmpty())
+                    return finished(reason);
+            }
+            leavingIds.unite(canonicalIds(stored.accounts));
+        }
+
+        // The last record with an ID decides its secret. An empty password that a read gave
+        // out because the secret could not be read leaves the stored secret alone.
+        QHash<QString, QString> wanted;
+        QSet<QString> ids;
+        for (const Account& account : accounts) {
+            const QString id = canonicalAccountId(account.account);
+            ids.insert(id);
+            if (account.password.isEmpty() && notReadIds_.contains(id))
+                wanted.remove(id);
+            else
+                wanted.insert(id, account.password);
+        }
+        auto secrets = std::make_shared<SecretWrite>();
+        secrets->planned = plannedChanges(wanted);
+        secrets->finished = [this, accounts, ids, leavingIds, finished,
+                             secrets](const QString& refusal) {
+            const QList<SecretChange> done = secrets->planned.first(secrets->done);
+            if (!refusal.isEmpty())
+                return undoSecrets(done, [finished, refusal] { finished(refusal); });
+            accounts_.notifyObservers();
+            const QString text = QString::fromUtf8(AccountListCodec::encode(accounts));
+            if (QString reason = accounts_.write(text); !reason.isEmpty())
+                return undoSecrets(done, [finished, reason] { finished(reason); });
+            writtenText_ = text;
+            writtenIds_ = ids;
+            // The new list is in effect: a deletion that fails now is no failure of the write,
+            // and is tried again at the next one.
+            removeItems(leavingIds - ids);
+            finished({});
+        };
+        applySecrets(secrets);
+    });
+}
+
+AccountListStore::Registration AccountListStore::observeAccounts(std::function<void()> handler) {
+    return accounts_.observe(std::move(handler));
+}
+
+void AccountListStore::loadSecrets(std::function<void()> then) {
+    if (secretsLoaded_ && lockedIds_.isEmpty())
+        return then();
+    credentials_.readAll(&replies_, [this, then](const CredentialStore::Items& items) {
+        // Unreachable: what was read before stays, and unread secrets are never written over.
+        if (!items.error.isEmpty())
+            return then();
+        secrets_.clear();
+        for (auto item = items.secrets.cbegin(); item != items.secrets.cend(); ++item) {
+            // Another tool may have stored a second spelling of an ID: ours, the canonical one,
+            // wins.
+            const QString id = canonicalAccountId(item.key());
+            if (item.key() == id || !secrets_.contains(id))
+                secrets_.insert(id, item.value());
+        }
+        lockedIds_.clear();
+        for (const QString& account : std::as_const(items.locked)) {
+            if (const QString id = canonicalAccountId(account); !secrets_.contains(id))
+                lockedIds_.insert(id);
+        }
+        secretsLoaded_ = true;
+        then();
+    });
+}
+
+QList<AccountListStore::SecretChange>
+AccountListStore::plannedChanges(const QHash<QString, QString>& wanted) const {
+    QList<SecretChange> changes;
     for (auto secret = wanted.cbegin(); secret != wanted.cend(); ++secret) {
         const QString& id = secret.key();
         const auto known = secrets_.constFind(id);
         if (secretsLoaded_ && known != secrets_.cend() && *known == secret.value())
             continue;
-        if (QString reason = credentials_.store(id, secret.value()); !reason.isEmpty())
-            return tr("The password for “%1” could not be saved: %2.").arg(id, reason);
-        SecretChange change{id, {}, secretsLoaded_ && !lockedIds_.contains(id)};
+        SecretChange change{id, secret.value(), {}, secretsLoaded_ && !lockedIds_.contains(id)};
         if (known != secrets_.cend())
             change.previous = *known;
         changes.append(change);
-        secrets_.insert(id, secret.value());
-        lockedIds_.remove(id);
-        notReadIds_.remove(id);
     }
-    return {};
+    return changes;
 }
 
-void AccountListStore::undoSecrets(const QList<SecretChange>& changes) {
+void AccountListStore::applySecrets(std::shared_ptr<SecretWrite> write) {
+    if (write->done == write->planned.size())
+        return write->finished({});
+    const SecretChange& change = write->planned.at(write->done);
+    credentials_.store(change.id, change.secret, &replies_, [this, write](const QString& reason) {
+        const SecretChange& change = write->planned.at(write->done);
+        if (!reason.isEmpty())
+            return write->finished(
+                tr("The password for “%1” could not be saved: %2.").arg(change.id, reason));
+        secrets_.insert(change.id, change.secret);
+        lockedIds_.remove(change.id);
+        notReadIds_.remove(change.id);
+        ++write->done;
+        applySecrets(write);
+    });
+}
+
+void AccountListStore::undoSecrets(const QList<SecretChange>& changes, std::function<void()> then) {
+    // The calls run in the order made: the replies come back in it, the last one last.
+    auto remaining = std::make_shared<qsizetype>(0);
     for (auto change = changes.crbegin(); change != changes.crend(); ++change) {
         if (!change->previousKnown)
             continue;
-        const QString reason = change->previous ? credentials_.store(change->id, *change->previous)
-                                                : credentials_.remove(change->id);
-        if (!reason.isEmpty())
-            continue;
+        ++*remaining;
+        auto undone = [this, change = *change, remaining, then](const QString& reason) {
+            if (reason.isEmpty() && change.previous)
+                secrets_.insert(change.id, *change.previous);
+            else if (reason.isEmpty())
+                secrets_.remove(change.id);
+            if (--*remaining == 0)
+                then();
+        };
         if (change->previous)
-            secrets_.insert(change->id, *change->previous);
+            credentials_.store(change->id, *change->previous, &replies_, undone);
         else
-            secrets_.remove(change->id);
+            credentials_.remove(change->id, &replies_, undone);
+    }
+    if (*remaining == 0)
+        then();
+}
+
+void AccountListStore::removeItems(const QSet<QString>& ids) {
+    for (const QString& id : ids) {
+        const bool mayExist = !secretsLoaded_ || secrets_.contains(id) || lockedIds_.contains(id) ||
+                              staleIds_.contains(id);
+        // Gone from the list: whatever the deletion answers, no read gives this secret again.
+        secrets_.remove(id);
+        lockedIds_.remove(id);
+        notReadIds_.remove(id);
+        if (!mayExist) {
+            staleIds_.remove(id);
+            continue;
+        }
+        credentials_.remove(id, &replies_, [this, id](const QString& reason) {
+            if (reason.isEmpty())
+                staleIds_.remove(id);
+            else
+                staleIds_.insert(id);
+        });
     }
 }
 

@@ -76,9 +76,34 @@ std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QStrin
 KeychainCredentialStore::KeychainCredentialStore(QString serviceLabel)
     : serviceLabel_(std::move(serviceLabel)) {}
 
-CredentialStore::Lookup KeychainCredentialStore::find(const QString& account) {
+void KeychainCredentialStore::find(const QString& account, QObject* receiver,
+                                   Reply<Lookup> reply) {
+    worker_.run<Lookup>([label = serviceLabel_, account] { return findNow(label, account); },
+                        receiver, std::move(reply));
+}
+
+void KeychainCredentialStore::store(const QString& account, const QString& secret,
+                                    QObject* receiver, Reply<QString> reply) {
+    worker_.run<QString>(
+        [label = serviceLabel_, account, secret] { return storeNow(label, account, secret); },
+        receiver, std::move(reply));
+}
+
+void KeychainCredentialStore::remove(const QString& account, QObject* receiver,
+                                     Reply<QString> reply) {
+    worker_.run<QString>([label = serviceLabel_, account] { return removeNow(label, account); },
+                         receiver, std::move(reply));
+}
+
+void KeychainCredentialStore::readAll(QObject* receiver, Reply<Items> reply) {
+    worker_.run<Items>([label = serviceLabel_] { return readAllNow(label); }, receiver,
+                       std::move(reply));
+}
+
+CredentialStore::Lookup KeychainCredentialStore::findNow(const QString& serviceLabel,
+                                                         const QString& account) {
     @autoreleasepool {
-        NSMutableDictionary* query = itemQuery(serviceLabel_, &account);
+        NSMutableDictionary* query = itemQuery(serviceLabel, &account);
         query[(__bridge id)kSecReturnData] = @YES;
         query[(__bridge id)kSecMatchLimit] = (__bridge id)kSecMatchLimitOne;
         CFTypeRef result = nullptr;
@@ -97,10 +122,11 @@ CredentialStore::Lookup KeychainCredentialStore::find(const QString& account) {
     }
 }
 
-QString KeychainCredentialStore::store(const QString& account, const QString& secret) {
+QString KeychainCredentialStore::storeNow(const QString& serviceLabel, const QString& account,
+                                          const QString& secret) {
     @autoreleasepool {
         NSData* data = secret.toUtf8().toNSData();
-        NSMutableDictionary* query = itemQuery(serviceLabel_, &account);
+        NSMutableDictionary* query = itemQuery(serviceLabel, &account);
         OSStatus status =
             SecItemUpdate((__bridge CFDictionaryRef)query,
                           (__bridge CFDictionaryRef) @{(__bridge id)kSecValueData : data});
@@ -112,10 +138,10 @@ QString KeychainCredentialStore::store(const QString& account, const QString& se
     }
 }
 
-QString KeychainCredentialStore::remove(const QString& account) {
+QString KeychainCredentialStore::removeNow(const QString& serviceLabel, const QString& account) {
     @autoreleasepool {
         const OSStatus status =
-            SecItemDelete((__bridge CFDictionaryRef)itemQuery(serviceLabel_, &account));
+            SecItemDelete((__bridge CFDictionaryRef)itemQuery(serviceLabel, &account));
         return status == errSecSuccess || status == errSecItemNotFound ? QString()
                                                                        : describe(status);
     }
@@ -124,10 +150,10 @@ QString KeychainCredentialStore::remove(const QString& account) {
 // The keychain gives no secrets for more than one password item at a time (kSecReturnData
 // with kSecMatchLimitAll), so this takes the account names in one call, then one call per
 // account for its secret: a read of n accounts is n + 1 round trips to the security daemon.
-CredentialStore::Items KeychainCredentialStore::readAll() {
+CredentialStore::Items KeychainCredentialStore::readAllNow(const QString& serviceLabel) {
     @autoreleasepool {
         Items items;
-        NSMutableDictionary* query = itemQuery(serviceLabel_, nullptr);
+        NSMutableDictionary* query = itemQuery(serviceLabel, nullptr);
         query[(__bridge id)kSecReturnAttributes] = @YES;
         query[(__bridge id)kSecMatchLimit] = (__bridge id)kSecMatchLimitAll;
         CFTypeRef result = nullptr;
@@ -146,7 +172,7 @@ CredentialStore::Items KeychainCredentialStore::readAll() {
         }
         for (NSDictionary* attributes in found) {
             const QString account = QString::fromNSString(attributes[(__bridge id)kSecAttrAccount]);
-            const Lookup lookup = find(account);
+            const Lookup lookup = findNow(serviceLabel, account);
             // An item whose secret could not be read must not pass for an absent one.
             if (lookup.status == Lookup::Status::Found)
                 items.secrets.insert(account, lookup.secret);

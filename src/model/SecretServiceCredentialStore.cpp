@@ -163,14 +163,39 @@ std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QStrin
 SecretServiceCredentialStore::SecretServiceCredentialStore(QString serviceLabel)
     : serviceLabel_(std::move(serviceLabel)) {}
 
-CredentialStore::Lookup SecretServiceCredentialStore::find(const QString& account) {
+void SecretServiceCredentialStore::find(const QString& account, QObject* receiver,
+                                        Reply<Lookup> reply) {
+    worker_.run<Lookup>([label = serviceLabel_, account] { return findNow(label, account); },
+                        receiver, std::move(reply));
+}
+
+void SecretServiceCredentialStore::store(const QString& account, const QString& secret,
+                                         QObject* receiver, Reply<QString> reply) {
+    worker_.run<QString>(
+        [label = serviceLabel_, account, secret] { return storeNow(label, account, secret); },
+        receiver, std::move(reply));
+}
+
+void SecretServiceCredentialStore::remove(const QString& account, QObject* receiver,
+                                          Reply<QString> reply) {
+    worker_.run<QString>([label = serviceLabel_, account] { return removeNow(label, account); },
+                         receiver, std::move(reply));
+}
+
+void SecretServiceCredentialStore::readAll(QObject* receiver, Reply<Items> reply) {
+    worker_.run<Items>([label = serviceLabel_] { return readAllNow(label); }, receiver,
+                       std::move(reply));
+}
+
+CredentialStore::Lookup SecretServiceCredentialStore::findNow(const QString& serviceLabel,
+                                                              const QString& account) {
     GError* rawError = nullptr;
     ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
     ErrorPtr error(rawError);
     if (error)
         return {Lookup::Status::Unavailable, {}, unreachable(error.get())};
     Search found;
-    if (QString reason = search(service.get(), attributes(serviceLabel_, &account).get(), found);
+    if (QString reason = search(service.get(), attributes(serviceLabel, &account).get(), found);
         !reason.isEmpty())
         return {Lookup::Status::Unavailable, {}, reason};
     if (found.unlocked && *found.unlocked) {
@@ -189,25 +214,27 @@ CredentialStore::Lookup SecretServiceCredentialStore::find(const QString& accoun
     return {Lookup::Status::Absent, {}, {}};
 }
 
-QString SecretServiceCredentialStore::store(const QString& account, const QString& secret) {
-    const QByteArray label = (serviceLabel_ + QLatin1Char('/') + account).toUtf8();
+QString SecretServiceCredentialStore::storeNow(const QString& serviceLabel, const QString& account,
+                                               const QString& secret) {
+    const QByteArray label = (serviceLabel + QLatin1Char('/') + account).toUtf8();
     GError* rawError = nullptr;
     secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
                                secret.toUtf8().constData(), nullptr, &rawError, "service",
-                               serviceLabel_.toUtf8().constData(), "account",
+                               serviceLabel.toUtf8().constData(), "account",
                                account.toUtf8().constData(), nullptr);
     ErrorPtr error(rawError);
     return error ? refused(error.get()) : QString();
 }
 
-QString SecretServiceCredentialStore::remove(const QString& account) {
+QString SecretServiceCredentialStore::removeNow(const QString& serviceLabel,
+                                                const QString& account) {
     GError* rawError = nullptr;
     ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
     ErrorPtr error(rawError);
     if (error)
         return unreachable(error.get());
     Search found;
-    if (QString reason = search(service.get(), attributes(serviceLabel_, &account).get(), found);
+    if (QString reason = search(service.get(), attributes(serviceLabel, &account).get(), found);
         !reason.isEmpty())
         return reason;
     // A plain clear skips locked items without a word, and the item would outlive its record.
@@ -222,7 +249,7 @@ QString SecretServiceCredentialStore::remove(const QString& account) {
     return {};
 }
 
-CredentialStore::Items SecretServiceCredentialStore::readAll() {
+CredentialStore::Items SecretServiceCredentialStore::readAllNow(const QString& serviceLabel) {
     Items items;
     GError* rawError = nullptr;
     ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
@@ -232,7 +259,7 @@ CredentialStore::Items SecretServiceCredentialStore::readAll() {
         return items;
     }
     Search found;
-    if (QString reason = search(service.get(), attributes(serviceLabel_).get(), found);
+    if (QString reason = search(service.get(), attributes(serviceLabel).get(), found);
         !reason.isEmpty()) {
         items.error = reason;
         return items;

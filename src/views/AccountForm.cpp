@@ -25,7 +25,8 @@ QPushButton* makeButton(const QString& text, QWidget* parent) {
 } // namespace
 
 AccountForm::AccountForm(const QString& confirmText, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent)
+    , confirmText_(confirmText) {
     auto* frame = new QWidget(this);
 
     auto* fields = new QFormLayout;
@@ -91,6 +92,16 @@ void AccountForm::setEntries(const Account& account) {
     customName_->setText(account.customName);
     account_->setText(account.account);
     password_->setText(account.password);
+}
+
+void AccountForm::setSaving(bool saving) {
+    if (saving)
+        focusBeforeSaving_ = focusWidget();
+    // The form's view, so that the window holding it stays until the write is done.
+    parentWidget()->setEnabled(!saving);
+    confirm_->setText(saving ? tr("Saving…") : confirmText_);
+    if (!saving && focusBeforeSaving_)
+        focusBeforeSaving_->setFocus();
 }
 
 void AccountForm::showDuplicateAlert() {

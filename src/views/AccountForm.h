@@ -2,6 +2,7 @@
 
 #include "Account.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLineEdit;
@@ -18,6 +19,9 @@ public:
     Account entries() const;
     void setEntries(const Account& account);
 
+    // While the entries are being written: the form takes no input, and its confirm button says
+    // so. The focus comes back where it was.
+    void setSaving(bool saving);
     void showDuplicateAlert();
     void showWriteFailedAlert(const QString& reason);
 
@@ -32,4 +36,6 @@ private:
     QLineEdit* account_;
     QLineEdit* password_;
     QPushButton* confirm_;
+    const QString confirmText_;
+    QPointer<QWidget> focusBeforeSaving_;
 };

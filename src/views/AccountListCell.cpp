@@ -115,7 +115,7 @@ void AccountListCell::setAccount(const Account& account, qsizetype position) {
         popover_->close();
     position_ = position;
     if (account.customName == account_.customName && account.account == account_.account &&
-        account.password == account_.password)
+        account.password == account_.password && passwordKnown_ == accounts_.passwordsKnown())
         return;
     account_ = account;
     showAccount();
@@ -136,6 +136,11 @@ QList<QWidget*> AccountListCell::controls() const {
 void AccountListCell::showAccount() {
     customName_->setText(account_.customName);
     accountId_->setText(account_.account);
+    // Until the password is read, nothing may type, show or save the empty text in its place.
+    passwordKnown_ = accounts_.passwordsKnown();
+    password_->setEnabled(passwordKnown_);
+    edit_->setEnabled(passwordKnown_);
+    login_->setEnabled(passwordKnown_);
     // A screen reader reads the row as its name and account ID.
     setAccessibleName(account_.customName);
     setAccessibleDescription(account_.account);
@@ -143,6 +148,14 @@ void AccountListCell::showAccount() {
 }
 
 void AccountListCell::showPasswordText() {
+    if (!passwordKnown_) {
+        password_->setText(tr("Reading password…"));
+        password_->setAccessibleName(tr("Password not read yet"));
+        password_->setAccessibleDescription({});
+        password_->setToolTip({});
+        password_->updateGeometry();
+        return;
+    }
     password_->setText(showPassword_ ? withoutMnemonic(account_.password)
                                      : tr("*").repeated(graphemeCount(account_.password)));
     const QString action = showPassword_ ? tr("Hide password") : tr("Show password");
@@ -154,10 +167,14 @@ void AccountListCell::showPasswordText() {
 }
 
 void AccountListCell::togglePassword() {
+    if (!passwordKnown_)
+        return;
     setShowPassword(!showPassword_);
 }
 
 void AccountListCell::toggleEditAccountSheet() {
+    if (!passwordKnown_)
+        return;
     if (showEditAccountSheet_) {
         popover_->close();
         return;
@@ -169,13 +186,19 @@ void AccountListCell::toggleEditAccountSheet() {
 }
 
 void AccountListCell::login() {
+    if (!passwordKnown_)
+        return;
     runner_.switchAccount(account_.account, account_.password);
 }
 
 void AccountListCell::deleteAccount() {
-    const AccountList::Result result = accounts_.deleteAccount(account_, position_);
-    if (result.status == AccountList::Result::Status::WriteFailed)
-        WriteFailureAlert::show(this, tr("The account could not be deleted."), result.reason);
+    // The row may show another record by the time the answer comes: the alert goes over the
+    // list, which stays.
+    QWidget* list = parentWidget();
+    accounts_.deleteAccount(account_, position_, list, [list](const AccountList::Result& result) {
+        if (result.status == AccountList::Result::Status::WriteFailed)
+            WriteFailureAlert::show(list, tr("The account could not be deleted."), result.reason);
+    });
 }
 
 void AccountListCell::moveUp() {

@@ -65,6 +65,7 @@ private:
     Vessoran& runner_;
     Account account_;
     qsizetype position_;
+    bool passwordKnown_ = false;
     bool showPassword_ = false;
     bool showEditAccountSheet_ = false;
     QPointer<Popover> popover_;

@@ -17,16 +17,21 @@ AddAccountView::AddAccountView(AccountList& accounts, QWidget* parent)
 }
 
 void AddAccountView::addAccount() {
-    const AccountList::Result result = accounts_.addAccount(form_->entries());
-    switch (result.status) {
-    case AccountList::Result::Status::Duplicate:
-        form_->showDuplicateAlert();
+    if (!isEnabled())
         return;
-    case AccountList::Result::Status::WriteFailed:
-        form_->showWriteFailedAlert(result.reason);
-        return;
-    case AccountList::Result::Status::Done:
-        emit dismissed();
-        return;
-    }
+    form_->setSaving(true);
+    accounts_.addAccount(form_->entries(), this, [this](const AccountList::Result& result) {
+        form_->setSaving(false);
+        switch (result.status) {
+        case AccountList::Result::Status::Duplicate:
+            form_->showDuplicateAlert();
+            return;
+        case AccountList::Result::Status::WriteFailed:
+            form_->showWriteFailedAlert(result.reason);
+            return;
+        case AccountList::Result::Status::Done:
+            emit dismissed();
+            return;
+        }
+    });
 }

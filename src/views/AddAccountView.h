@@ -6,6 +6,7 @@ class AccountForm;
 class AccountList;
 
 // The form that appends a new account to the stored list, refusing an account ID already there.
+// It shows that it is saving until the account is written, and goes once it is.
 class AddAccountView : public QWidget {
     Q_OBJECT
 public:

@@ -77,10 +77,11 @@ void ContentView::moveAccount(const QList<int>& indexSet, int destination) {
     if (indexSet.isEmpty())
         return;
     const int source = *std::min_element(indexSet.cbegin(), indexSet.cend());
-    const AccountList::Result result = accounts_.moveAccount(source, destination);
-    if (result.status == AccountList::Result::Status::WriteFailed)
-        WriteFailureAlert::show(this, tr("The new order of the accounts could not be saved."),
-                                result.reason);
+    accounts_.moveAccount(source, destination, this, [this](const AccountList::Result& result) {
+        if (result.status == AccountList::Result::Status::WriteFailed)
+            WriteFailureAlert::show(this, tr("The new order of the accounts could not be saved."),
+                                    result.reason);
+    });
 }
 
 bool ContentView::focusNextPrevChild(bool next) {

@@ -32,17 +32,23 @@ void EditAccountView::showEvent(QShowEvent* event) {
 }
 
 void EditAccountView::saveAccount() {
-    const AccountList::Result result =
-        accounts_.saveAccount(selectedAccount_, index_, form_->entries());
-    switch (result.status) {
-    case AccountList::Result::Status::Duplicate:
-        form_->showDuplicateAlert();
+    if (!isEnabled())
         return;
-    case AccountList::Result::Status::WriteFailed:
-        form_->showWriteFailedAlert(result.reason);
-        return;
-    case AccountList::Result::Status::Done:
-        emit dismissed();
-        return;
-    }
+    form_->setSaving(true);
+    accounts_.saveAccount(
+        selectedAccount_, index_, form_->entries(), this,
+        [this](const AccountList::Result& result) {
+            form_->setSaving(false);
+            switch (result.status) {
+            case AccountList::Result::Status::Duplicate:
+                form_->showDuplicateAlert();
+                return;
+            case AccountList::Result::Status::WriteFailed:
+                form_->showWriteFailedAlert(result.reason);
+                return;
+            case AccountList::Result::Status::Done:
+                emit dismissed();
+                return;
+            }
+        });
 }

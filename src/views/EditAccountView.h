@@ -7,7 +7,8 @@
 class AccountForm;
 class AccountList;
 
-// The form that changes one stored account in place.
+// The form that changes one stored account in place. It shows that it is saving until the
+// change is written, and goes once it is.
 class EditAccountView : public QWidget {
     Q_OBJECT
 public:

@@ -15,6 +15,7 @@ constexpr int arrowHeight = 10;
 
 Popover::Popover(QWidget* form, QWidget* anchor, QWidget* opener)
     : QWidget(anchor, Qt::Tool | Qt::FramelessWindowHint)
+    , form_(form)
     , anchorWindow_(anchor->window())
     , opener_(opener) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -119,6 +120,10 @@ void Popover::paintEvent(QPaintEvent*) {
 }
 
 void Popover::closeEvent(QCloseEvent* event) {
+    if (!form_->isEnabled()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     emit closed();
 }

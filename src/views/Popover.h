@@ -7,7 +7,9 @@
 // anchor's bottom edge (above it, pointing at its top edge, where the screen has no room below).
 // It closes, and deletes itself and the form, when the user clicks elsewhere, presses Escape or
 // leaves the application, or when the form emits dismissed(); closing it writes nothing. A click
-// on the control that opened it is left to that control, which closes it.
+// on the control that opened it is left to that control, which closes it. A form that is
+// disabled waits for its change to be written: the popover stays until it is done, so that the
+// form can show how it ended.
 //
 // Not a Qt::Popup: a popup closes as soon as the form opens a modal alert, and the alert could
 // not take the clicks that the popup grabs.
@@ -37,6 +39,8 @@ private:
     QPolygon outline(QSize size) const;
     // This window or one it opened, such as the form's alert.
     bool isOwnWindow(const QWidget* widget) const;
+
+    QWidget* form_;
 
     QWidget* anchorWindow_;
     QWidget* opener_;

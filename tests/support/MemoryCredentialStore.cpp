@@ -1,10 +1,42 @@
 #include "MemoryCredentialStore.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 namespace {
+
 const QString lockedReason = QStringLiteral("the store is locked");
+
+// The change is made at once; the answer comes as a real store's does, later.
+template <typename Answer>
+void answerLater(QObject* receiver, CredentialStore::Reply<Answer> reply, Answer answer) {
+    QMetaObject::invokeMethod(
+        receiver, [reply = std::move(reply), answer = std::move(answer)] { reply(answer); },
+        Qt::QueuedConnection);
 }
 
-CredentialStore::Lookup MemoryCredentialStore::find(const QString& account) {
+} // namespace
+
+void MemoryCredentialStore::find(const QString& account, QObject* receiver,
+                                 Reply<Lookup> reply) {
+    answerLater(receiver, std::move(reply), findNow(account));
+}
+
+void MemoryCredentialStore::store(const QString& account, const QString& secret,
+                                  QObject* receiver, Reply<QString> reply) {
+    answerLater(receiver, std::move(reply), storeNow(account, secret));
+}
+
+void MemoryCredentialStore::remove(const QString& account, QObject* receiver,
+                                   Reply<QString> reply) {
+    answerLater(receiver, std::move(reply), removeNow(account));
+}
+
+void MemoryCredentialStore::readAll(QObject* receiver, Reply<Items> reply) {
+    answerLater(receiver, std::move(reply), readAllNow());
+}
+
+CredentialStore::Lookup MemoryCredentialStore::findNow(const QString& account) {
     ++calls;
     if (!refusal.isEmpty())
         return {Lookup::Status::Unavailable, {}, refusal};
@@ -15,7 +47,7 @@ CredentialStore::Lookup MemoryCredentialStore::find(const QString& account) {
     return {Lookup::Status::Found, items.value(account), {}};
 }
 
-QString MemoryCredentialStore::store(const QString& account, const QString& secret) {
+QString MemoryCredentialStore::storeNow(const QString& account, const QString& secret) {
     ++calls;
     if (!refusal.isEmpty())
         return refusal;
@@ -25,7 +57,7 @@ QString MemoryCredentialStore::store(const QString& account, const QString& secr
     return {};
 }
 
-QString MemoryCredentialStore::remove(const QString& account) {
+QString MemoryCredentialStore::removeNow(const QString& account) {
     ++calls;
     if (!refusal.isEmpty())
         return refusal;
@@ -35,7 +67,7 @@ QString MemoryCredentialStore::remove(const QString& account) {
     return {};
 }
 
-CredentialStore::Items MemoryCredentialStore::readAll() {
+CredentialStore::Items MemoryCredentialStore::readAllNow() {
     ++calls;
     if (!refusal.isEmpty())
         return {refusal, {}, {}};
