@@ -40,13 +40,16 @@ void AccountList::addAccount(const Account& entered, QObject* receiver, Reply re
         receiver, std::move(reply));
 }
 
-void AccountList::saveAccount(const Account& selected, qsizetype remembered,
-                              const Account& entered, QObject* receiver, Reply reply) {
+void AccountList::saveAccount(const Account& selected, qsizetype remembered, const Account& entered,
+                              QObject* receiver, Reply reply) {
     reloadIfStale();
     const qsizetype shown = indexOfAccount(accounts_, selected.account, remembered);
     const RowRef row = shown >= 0 ? refAt(shown) : RowRef{};
+    // A record taken from the list before its password was read holds the empty text in its
+    // place: the password stays as stored.
+    const bool passwordNotRead = !passwordsKnown_ && entered.password.isEmpty();
     enqueue(
-        [this, selected, remembered, entered, row](Reply finished) {
+        [this, selected, remembered, entered, row, passwordNotRead](Reply finished) {
             // Keeping the record's own ID never makes a duplicate, even where other records
             // share it.
             if (!sameAccountId(entered.account, selected.account) &&
@@ -57,11 +60,14 @@ void AccountList::saveAccount(const Account& selected, qsizetype remembered,
                 found = indexOfAccount(accounts_, selected.account, remembered);
             const qsizetype position =
                 found >= 0 ? found : std::clamp<qsizetype>(remembered, 0, size());
+            Account record = entered;
+            if (passwordNotRead && found >= 0)
+                record.password = accounts_.at(found).password;
             QList<Account> next = accounts_;
             if (found >= 0)
-                next[position] = entered;
+                next[position] = record;
             else
-                next.insert(position, entered);
+                next.insert(position, record);
             write(next, [this, next, found, position, finished](const Result& result) {
                 if (result.status != Result::Status::Done)
                     return finished(result);

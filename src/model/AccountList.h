@@ -58,13 +58,13 @@ public:
     void addAccount(const Account& entered, QObject* receiver, Reply reply);
     // Replaces the record that carries selected's account ID (at remembered where several do)
     // with entered, or puts entered at remembered (kept within the list) when none does any
-    // more. Refuses an account ID that another record carries.
+    // more. Refuses an account ID that another record carries. Asked for before the passwords
+    // are known, an entered record with the empty password keeps the stored one.
     void saveAccount(const Account& selected, qsizetype remembered, const Account& entered,
                      QObject* receiver, Reply reply);
     // Removes the record at position. Writes nothing when an earlier change removed it; when a
     // write from elsewhere replaced the list, removes the record that carries its account ID.
-    void deleteAccount(const Account& account, qsizetype position, QObject* receiver,
-                       Reply reply);
+    void deleteAccount(const Account& account, qsizetype position, QObject* receiver, Reply reply);
     // Moves the record at source to stand before the record now at destination (size() for the
     // end). Writes nothing when destination is source or out of range, or when an earlier change
     // removed either record; a destination just below it writes the list unchanged.

@@ -87,8 +87,8 @@ AccountListStore::Contents AccountListStore::readContents() {
 }
 
 void AccountListStore::readPasswords(QObject* receiver, Reply<QString> reply) {
-    auto answer = [receiver = QPointer<QObject>(receiver), reply = std::move(reply)](
-                      const QString& notice) {
+    auto answer = [receiver = QPointer<QObject>(receiver),
+                   reply = std::move(reply)](const QString& notice) {
         if (receiver)
             reply(notice);
     };

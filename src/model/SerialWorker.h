@@ -17,8 +17,7 @@ public:
     SerialWorker& operator=(const SerialWorker&) = delete;
 
     template <typename Answer>
-    void run(std::function<Answer()> call, QObject* receiver,
-             std::function<void(Answer)> reply) {
+    void run(std::function<Answer()> call, QObject* receiver, std::function<void(Answer)> reply) {
         pool_.start([this, call = std::move(call), receiver = QPointer<QObject>(receiver),
                      reply = std::move(reply)] {
             Answer answer = call();

@@ -47,12 +47,9 @@ CredentialStore::Lookup Await::find(CredentialStore& credentials, const QString&
         {CredentialStore::Lookup::Status::Unavailable, {}, noAnswer});
 }
 
-QString Await::store(CredentialStore& credentials, const QString& account,
-                     const QString& secret) {
+QString Await::store(CredentialStore& credentials, const QString& account, const QString& secret) {
     return awaitAnswer<QString>(
-        [&](QObject* receiver, auto reply) {
-            credentials.store(account, secret, receiver, reply);
-        },
+        [&](QObject* receiver, auto reply) { credentials.store(account, secret, receiver, reply); },
         noAnswer);
 }
 

@@ -17,13 +17,12 @@ void answerLater(QObject* receiver, CredentialStore::Reply<Answer> reply, Answer
 
 } // namespace
 
-void MemoryCredentialStore::find(const QString& account, QObject* receiver,
-                                 Reply<Lookup> reply) {
+void MemoryCredentialStore::find(const QString& account, QObject* receiver, Reply<Lookup> reply) {
     answerLater(receiver, std::move(reply), findNow(account));
 }
 
-void MemoryCredentialStore::store(const QString& account, const QString& secret,
-                                  QObject* receiver, Reply<QString> reply) {
+void MemoryCredentialStore::store(const QString& account, const QString& secret, QObject* receiver,
+                                  Reply<QString> reply) {
     answerLater(receiver, std::move(reply), storeNow(account, secret));
 }
 

@@ -13,8 +13,7 @@ std::function<void(QString)> refusal(QObject* receiver, CredentialStore::Reply<A
     return [receiver = QPointer<QObject>(receiver), reply, answer](const QString& reason) {
         if (receiver)
             QMetaObject::invokeMethod(
-                receiver, [reply, answer, reason] { reply(answer(reason)); },
-                Qt::QueuedConnection);
+                receiver, [reply, answer, reason] { reply(answer(reason)); }, Qt::QueuedConnection);
     };
 }
 
@@ -31,15 +30,14 @@ void SlowCredentialStore::find(const QString& account, QObject* receiver, Reply<
           })});
 }
 
-void SlowCredentialStore::store(const QString& account, const QString& secret,
-                                QObject* receiver, Reply<QString> reply) {
+void SlowCredentialStore::store(const QString& account, const QString& secret, QObject* receiver,
+                                Reply<QString> reply) {
     take({QStringLiteral("store ") + account,
           [=, this] { credentials_.store(account, secret, receiver, reply); },
           refusal<QString>(receiver, reply, [](const QString& reason) { return reason; })});
 }
 
-void SlowCredentialStore::remove(const QString& account, QObject* receiver,
-                                 Reply<QString> reply) {
+void SlowCredentialStore::remove(const QString& account, QObject* receiver, Reply<QString> reply) {
     take({QStringLiteral("remove ") + account,
           [=, this] { credentials_.remove(account, receiver, reply); },
           refusal<QString>(receiver, reply, [](const QString& reason) { return reason; })});
@@ -47,8 +45,9 @@ void SlowCredentialStore::remove(const QString& account, QObject* receiver,
 
 void SlowCredentialStore::readAll(QObject* receiver, Reply<Items> reply) {
     take({QStringLiteral("readAll"), [=, this] { credentials_.readAll(receiver, reply); },
-          refusal<Items>(receiver, reply,
-                         [](const QString& reason) { return Items{reason, {}, {}}; })});
+          refusal<Items>(receiver, reply, [](const QString& reason) {
+              return Items{reason, {}, {}};
+          })});
 }
 
 void SlowCredentialStore::hold() {
