@@ -43,6 +43,10 @@
         <source>The account could not be saved. Your entries are kept, so you can try again.</source>
         <translation>Der Account konnte nicht gespeichert werden. Ihre Eingaben bleiben erhalten, damit Sie es erneut versuchen können.</translation>
     </message>
+    <message>
+        <source>Saving…</source>
+        <translation>Wird gesichert …</translation>
+    </message>
 </context>
 <context>
     <name>AccountListCell</name>
@@ -73,6 +77,14 @@
     <message>
         <source>The account could not be deleted.</source>
         <translation>Der Account konnte nicht gelöscht werden.</translation>
+    </message>
+    <message>
+        <source>Reading password…</source>
+        <translation>Passwort wird gelesen …</translation>
+    </message>
+    <message>
+        <source>Password not read yet</source>
+        <translation>Passwort noch nicht gelesen</translation>
     </message>
 </context>
 <context>
@@ -151,6 +163,14 @@
     <message>
         <source>The account list could not be saved</source>
         <translation>Die Account-Liste konnte nicht gespeichert werden</translation>
+    </message>
+    <message>
+        <source>Your last change could not be saved</source>
+        <translation>Ihre letzte Änderung konnte nicht gesichert werden</translation>
+    </message>
+    <message>
+        <source>Vessoran waited %1 seconds for the system keyring to save your last change to the account list, and quits without it. The list stays as it was before that change.</source>
+        <translation>Vessoran hat %1 Sekunden darauf gewartet, dass der Schlüsselbund des Systems Ihre letzte Änderung an der Kontenliste sichert, und wird ohne sie beendet. Die Liste bleibt, wie sie vor dieser Änderung war.</translation>
     </message>
 </context>
 <context>
