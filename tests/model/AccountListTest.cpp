@@ -1,5 +1,6 @@
 #include "AccountList.h"
 #include "AccountListStore.h"
+#include "Await.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
 #include "StandardOutputCapture.h"
@@ -36,18 +37,24 @@ QString rowIds(const AccountList& list) {
     return ids;
 }
 
-// The real store on a temporary preferences file and a keyring service of the test's own.
+// The real store on a temporary preferences file and a keyring service of the test's own,
+// and the list on it once its passwords are known.
 struct Fixture {
     explicit Fixture(const QString& stored) {
-        if (const QString error = store.writeAccounts(accounts(stored)); !error.isEmpty())
+        if (const QString error = Await::write(store, accounts(stored)); !error.isEmpty())
             qFatal("%s", qPrintable(error));
         list = std::make_unique<AccountList>(store);
+        if (!Await::settled(*list))
+            qFatal("the list's passwords were not read");
     }
 
-    // What the next process would read.
+    // What the next process would read, once this one's keyring calls are done (the deletions
+    // after a write come after its answer; a handle works through its calls in order).
     QList<Account> readBack() {
+        (void)Await::readAll(*credentials);
         const std::unique_ptr<CredentialStore> keyring = TestCredentials::open(serviceLabel);
-        return AccountListStore(settings.settings(), *keyring).readAccounts();
+        AccountListStore next(settings.settings(), *keyring);
+        return Await::read(next);
     }
 
     // Every later save fails: a folder stands where the preferences file belongs.
@@ -84,6 +91,7 @@ struct Signals {
     QSignalSpy inserted, removed, moved, changed, reset;
 };
 
+// A change, asked for and waited for.
 using Operation = std::function<AccountList::Result(AccountList&)>;
 
 } // namespace
@@ -112,22 +120,22 @@ private slots:
 
         const auto add = [](QChar id) {
             return Operation(
-                [id](AccountList& list) { return list.addAccount(accounts(id).first()); });
+                [id](AccountList& list) { return Await::addAccount(list, accounts(id).first()); });
         };
         const auto remove = [](QChar id, qsizetype position) {
             return Operation([id, position](AccountList& list) {
-                return list.deleteAccount(accounts(id).first(), position);
+                return Await::deleteAccount(list, accounts(id).first(), position);
             });
         };
         const auto move = [](qsizetype source, qsizetype destination) {
             return Operation([source, destination](AccountList& list) {
-                return list.moveAccount(source, destination);
+                return Await::moveAccount(list, source, destination);
             });
         };
         const auto save = [](QChar selected, qsizetype index, QChar entered) {
             return Operation([selected, index, entered](AccountList& list) {
-                return list.saveAccount(accounts(selected).first(), index,
-                                        accounts(entered).first());
+                return Await::saveAccount(list, accounts(selected).first(), index,
+                                          accounts(entered).first());
             });
         };
         const QString none = QStringLiteral("inserted 0 removed 0 moved 0 changed 0 reset 0");
@@ -195,15 +203,15 @@ private slots:
     void aFailedWriteChangesNothing_data() {
         QTest::addColumn<Operation>("operation");
         QTest::newRow("add") << Operation([](AccountList& list) {
-            return list.addAccount(accounts(QStringLiteral("d")).first());
+            return Await::addAccount(list, accounts(QStringLiteral("d")).first());
         });
         QTest::newRow("save") << Operation([](AccountList& list) {
-            return list.saveAccount(list.at(1), 1, accounts(QStringLiteral("x")).first());
+            return Await::saveAccount(list, list.at(1), 1, accounts(QStringLiteral("x")).first());
         });
         QTest::newRow("delete") << Operation(
-            [](AccountList& list) { return list.deleteAccount(list.at(1), 1); });
+            [](AccountList& list) { return Await::deleteAccount(list, list.at(1), 1); });
         QTest::newRow("move") << Operation(
-            [](AccountList& list) { return list.moveAccount(0, 3); });
+            [](AccountList& list) { return Await::moveAccount(list, 0, 3); });
     }
 
     void aFailedWriteChangesNothing() {
@@ -225,11 +233,11 @@ private slots:
         QList<Account> twins = accounts(QStringLiteral("aab"));
         twins[1].customName = QStringLiteral("Second a");
         Fixture fixture({});
-        QVERIFY(fixture.store.writeAccounts(twins).isEmpty());
+        QVERIFY(Await::write(fixture.store, twins).isEmpty());
         QCOMPARE(fixture.list->indexOf(QStringLiteral("a"), 1), 1);
 
         const Signals spies(*fixture.list);
-        QCOMPARE(fixture.list->deleteAccount(twins[1], 1).status,
+        QCOMPARE(Await::deleteAccount(*fixture.list, twins[1], 1).status,
                  AccountList::Result::Status::Done);
         QCOMPARE(spies.removed.count(), 1);
         QCOMPARE(spies.removed.first().at(1).toInt(), 1);
@@ -255,7 +263,7 @@ private slots:
         QAbstractItemModelTester tester(fixture.list.get(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         const Signals spies(*fixture.list);
-        QVERIFY(fixture.store.writeAccounts(accounts(after)).isEmpty());
+        QVERIFY(Await::write(fixture.store, accounts(after)).isEmpty());
         QTRY_COMPARE(spies.reset.count(), 1);
         QCOMPARE(rowIds(*fixture.list), after);
         QCOMPARE(spies.inserted.count() + spies.removed.count() + spies.moved.count(), 0);
@@ -263,10 +271,14 @@ private slots:
 
     void aChangeRightAfterAWriteElsewhereSeesThatWrite() {
         Fixture fixture(QStringLiteral("abc"));
-        QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("ab"))).isEmpty());
+        QObject writer;
+        QString written = QStringLiteral("no answer");
+        fixture.store.writeAccounts(accounts(QStringLiteral("ab")), &writer,
+                                    [&](const QString& reason) { written = reason; });
         // No event loop in between: the change still starts from the list as written.
-        QCOMPARE(fixture.list->addAccount(accounts(QStringLiteral("c")).first()).status,
+        QCOMPARE(Await::addAccount(*fixture.list, accounts(QStringLiteral("c")).first()).status,
                  AccountList::Result::Status::Done);
+        QTRY_COMPARE(written, QString());
         QCOMPARE(ids(fixture.readBack()), QStringLiteral("abc"));
         QCOMPARE(rowIds(*fixture.list), QStringLiteral("abc"));
     }
