@@ -3,6 +3,7 @@
 #include "Await.h"
 #include "FullDisk.h"
 #include "MemoryCredentialStore.h"
+#include "SlowCredentialStore.h"
 #include "StandardOutputCapture.h"
 #include "TemporarySettings.h"
 
@@ -79,6 +80,7 @@ private slots:
     void unsavedConversionIsNotRetriedByTheRedraw();
     void writeSucceedsOnceTheFaultIsGone_data();
     void writeSucceedsOnceTheFaultIsGone();
+    void writesTheSecretsThenTheTextThenTheDeletions();
 };
 
 void AccountListStoreTest::readsStoredValue_data() {
@@ -572,6 +574,47 @@ void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
     QCOMPARE(Await::write(process.store, added), QString());
     QCOMPARE(idsOf(AccountListStore(process.file.settings(), process.keyring).readAccounts()),
              idsOf(added));
+}
+
+void AccountListStoreTest::writesTheSecretsThenTheTextThenTheDeletions() {
+    Fixture process;
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
+    const QString textBefore = process.file.storedValue(QStringLiteral("accounts")).toString();
+    SlowCredentialStore slow(process.keyring);
+    AccountListStore store(process.file.settings(), slow);
+    (void)Await::read(store);
+    int notices = 0;
+    const auto registration = store.observeAccounts([&] { ++notices; });
+
+    QList<Account> next = threeAccounts;
+    const QString gone = next.takeFirst().account;
+    next.append({QStringLiteral("New"), QStringLiteral("new@example.com"), QStringLiteral("pw-n")});
+    slow.hold();
+    QObject receiver;
+    std::optional<QString> answer;
+    store.writeAccounts(next, &receiver, [&](const QString& reason) { answer = reason; });
+
+    // While the keyring works, the old list stands, and nobody has been told of a change.
+    QTest::qWait(50);
+    QCOMPARE(slow.waiting(), QStringList{QStringLiteral("store new@example.com")});
+    QVERIFY(!answer);
+    QCOMPARE(notices, 0);
+    QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(), textBefore);
+
+    // The new secret is in: the text follows, and the write answers before the deletion is done.
+    QVERIFY(slow.passOne());
+    QTRY_VERIFY(answer);
+    QCOMPARE(*answer, QString());
+    QCOMPARE(notices, 1);
+    QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(),
+             QString::fromUtf8(AccountListCodec::encode(next)));
+    QCOMPARE(slow.waiting(), QStringList{QStringLiteral("remove ") + gone});
+    QVERIFY(process.keyring.items.contains(gone));
+
+    slow.release();
+    QVERIFY(!process.keyring.items.contains(gone));
+    QVERIFY(process.keyring.items.value(QStringLiteral("new@example.com")) ==
+            QStringLiteral("pw-n"));
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreTest)
