@@ -535,8 +535,8 @@ void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
     const QString folder = QFileInfo(file).absolutePath();
     const QString movedFolder = folder + QStringLiteral("-moved");
 
-    // Faults that stop root too, who may write wherever permissions say otherwise.
     process.settle();
+    // Faults that stop root too, who may write wherever permissions say otherwise.
     std::optional<FullDisk> fullDisk;
     if (fault == QStringLiteral("full disk")) {
         fullDisk.emplace();
