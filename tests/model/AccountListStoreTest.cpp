@@ -81,6 +81,7 @@ private slots:
     void writeSucceedsOnceTheFaultIsGone_data();
     void writeSucceedsOnceTheFaultIsGone();
     void writesTheSecretsThenTheTextThenTheDeletions();
+    void writesAskedForTogetherLandInTheOrderAsked();
 };
 
 void AccountListStoreTest::readsStoredValue_data() {
@@ -615,6 +616,41 @@ void AccountListStoreTest::writesTheSecretsThenTheTextThenTheDeletions() {
     QVERIFY(!process.keyring.items.contains(gone));
     QVERIFY(process.keyring.items.value(QStringLiteral("new@example.com")) ==
             QStringLiteral("pw-n"));
+}
+
+void AccountListStoreTest::writesAskedForTogetherLandInTheOrderAsked() {
+    Fixture process;
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
+    SlowCredentialStore slow(process.keyring);
+    AccountListStore store(process.file.settings(), slow);
+    (void)Await::read(store);
+
+    // The second write is asked for before the keyring has answered the first.
+    QList<Account> first = threeAccounts;
+    first[0].password = QStringLiteral("pw-first");
+    QList<Account> second = threeAccounts;
+    second[1].password = QStringLiteral("pw-second");
+    second.removeLast();
+    slow.hold();
+    QObject receiver;
+    QStringList answers;
+    store.writeAccounts(first, &receiver, [&](const QString& reason) {
+        answers << QStringLiteral("first ") + reason;
+    });
+    store.writeAccounts(second, &receiver, [&](const QString& reason) {
+        answers << QStringLiteral("second ") + reason;
+    });
+    slow.release();
+    QTRY_COMPARE(answers.size(), 2);
+
+    // The last write asked for decides the list and every password in it.
+    QCOMPARE(answers, (QStringList{QStringLiteral("first "), QStringLiteral("second ")}));
+    QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(),
+             QString::fromUtf8(AccountListCodec::encode(second)));
+    for (const Account& account : second)
+        QVERIFY2(process.keyring.items.value(account.account) == account.password,
+                 qPrintable(account.account));
+    QVERIFY(samePasswords(Await::read(store), second));
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreTest)
