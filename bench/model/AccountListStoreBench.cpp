@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -28,17 +30,55 @@ class CountingCredentialStore : public CredentialStore {
 public:
     explicit CountingCredentialStore(CredentialStore& inner)
         : inner_(inner) {}
-    Lookup find(const QString& account) override { return ++calls, inner_.find(account); }
-    QString store(const QString& account, const QString& secret) override {
-        return ++calls, inner_.store(account, secret);
+    void find(const QString& account, QObject* receiver, Reply<Lookup> reply) override {
+        ++calls;
+        inner_.find(account, receiver, std::move(reply));
     }
-    QString remove(const QString& account) override { return ++calls, inner_.remove(account); }
-    Items readAll() override { return ++calls, inner_.readAll(); }
+    void store(const QString& account, const QString& secret, QObject* receiver,
+               Reply<QString> reply) override {
+        ++calls;
+        inner_.store(account, secret, receiver, std::move(reply));
+    }
+    void remove(const QString& account, QObject* receiver, Reply<QString> reply) override {
+        ++calls;
+        inner_.remove(account, receiver, std::move(reply));
+    }
+    void readAll(QObject* receiver, Reply<Items> reply) override {
+        ++calls;
+        inner_.readAll(receiver, std::move(reply));
+    }
     int calls = 0;
 
 private:
     CredentialStore& inner_;
 };
+
+// Runs the event loop until the answer comes, and not a moment longer: the tests' waiting polls
+// in steps of 10 ms, too coarse for a timing.
+template <typename Answer, typename Call> Answer answerOf(Call call) {
+    QEventLoop loop;
+    std::optional<Answer> answer;
+    call(&loop, [&](Answer given) {
+        answer = std::move(given);
+        loop.quit();
+    });
+    // A call that needs nothing of the keyring may answer at once.
+    if (!answer)
+        loop.exec();
+    return *answer;
+}
+
+QString awaitWrite(AccountListStore& store, const QList<Account>& accounts) {
+    return answerOf<QString>(
+        [&](QObject* receiver, auto reply) { store.writeAccounts(accounts, receiver, reply); });
+}
+
+// The list with its passwords, as the application has it once the keyring answered.
+QList<Account> awaitRead(AccountListStore& store) {
+    (void)answerOf<QString>(
+        [&](QObject* receiver, auto reply) { store.readPasswords(receiver, reply); });
+    return store.readAccounts();
+}
 
 QList<Account> makeAccounts(int count) {
     QList<Account> accounts;
@@ -72,8 +112,8 @@ void onTheMemoryDouble() {
         MemoryCredentialStore keyring;
         AccountListStore store(settings, keyring);
         QList<Account> accounts = makeAccounts(count);
-        (void)store.writeAccounts(accounts);
-        (void)store.readAccounts();
+        (void)awaitWrite(store, accounts);
+        (void)awaitRead(store);
 
         const std::string text = AccountListCodec::encode(accounts).toStdString();
         const int readRuns = count >= 1000 ? 200 : 2000;
@@ -95,7 +135,7 @@ void onTheMemoryDouble() {
         const QString texts[2] = {QString::fromUtf8(AccountListCodec::encode(changed[0])),
                                   QString::fromUtf8(AccountListCodec::encode(changed[1]))};
         const double write = median(100, [&](int run) {
-            if (!store.writeAccounts(changed[(run + 1) % 2]).isEmpty())
+            if (!awaitWrite(store, changed[(run + 1) % 2]).isEmpty())
                 std::abort();
         });
         QSettings plain(folder.filePath(QStringLiteral("Plain.conf")), QSettings::IniFormat);
@@ -117,7 +157,7 @@ int firstRead(const QString& settingsFile, const QString& label) {
     AccountListStore store(settings, counting);
     QElapsedTimer timer;
     timer.start();
-    const QList<Account> accounts = store.readAccounts();
+    const QList<Account> accounts = awaitRead(store);
     const double first = double(timer.nsecsElapsed()) / 1e6;
     const bool complete = std::all_of(accounts.begin(), accounts.end(), [](const Account& account) {
         return !account.password.isEmpty();
@@ -142,7 +182,7 @@ void onTheSecretService(const QString& program) {
             QSettings settings(settingsFile, QSettings::IniFormat);
             const auto keyring = CredentialStore::createForPlatform(label);
             AccountListStore store(settings, *keyring);
-            if (!store.writeAccounts(accounts).isEmpty())
+            if (!awaitWrite(store, accounts).isEmpty())
                 std::abort();
         }
 
@@ -174,19 +214,19 @@ void onTheSecretService(const QString& program) {
         const auto keyring = CredentialStore::createForPlatform(label);
         CountingCredentialStore counting(*keyring);
         AccountListStore store(settings, counting);
-        accounts = store.readAccounts();
+        accounts = awaitRead(store);
         counting.calls = 0;
         for (int i = 0; i < 10; ++i)
-            (void)store.readAccounts();
+            (void)awaitRead(store);
         const int laterCalls = counting.calls;
         accounts.move(0, count - 1);
-        if (!store.writeAccounts(accounts).isEmpty())
+        if (!awaitWrite(store, accounts).isEmpty())
             std::abort();
         const int reorderCalls = counting.calls - laterCalls;
         accounts[count / 2].password += QStringLiteral("-changed");
         QElapsedTimer timer;
         timer.start();
-        if (!store.writeAccounts(accounts).isEmpty())
+        if (!awaitWrite(store, accounts).isEmpty())
             std::abort();
         const double changedOne = double(timer.nsecsElapsed()) / 1e6;
         const int changeCalls = counting.calls - laterCalls - reorderCalls;

@@ -1,4 +1,5 @@
 #include "AccountListStore.h"
+#include "Await.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
 #include "LockedCollection.h"
@@ -42,12 +43,14 @@ private slots:
 private:
     // A new process of the application: its own store and credential store on the same file.
     std::unique_ptr<AccountListStore> startProcess();
+    // A write answers before the deletions that follow it are done. Each credential store works
+    // through its calls in order: once a later call has answered, every earlier one is done.
+    void finishKeyringCalls();
     QString lookUp(const QString& account);
 
     QString label_;
     std::unique_ptr<TemporarySettings> file_;
     std::vector<std::unique_ptr<CredentialStore>> keyrings_;
-    std::vector<std::unique_ptr<AccountListStore>> stores_;
 };
 
 void AccountListStoreKeyringTest::init() {
@@ -56,12 +59,19 @@ void AccountListStoreKeyringTest::init() {
 }
 
 void AccountListStoreKeyringTest::cleanup() {
+    finishKeyringCalls();
+    keyrings_.clear();
     clearService(label_);
 }
 
 std::unique_ptr<AccountListStore> AccountListStoreKeyringTest::startProcess() {
     keyrings_.push_back(CredentialStore::createForPlatform(label_));
     return std::make_unique<AccountListStore>(file_->settings(), *keyrings_.back());
+}
+
+void AccountListStoreKeyringTest::finishKeyringCalls() {
+    for (const auto& keyring : keyrings_)
+        (void)Await::readAll(*keyring);
 }
 
 QString AccountListStoreKeyringTest::lookUp(const QString& account) {
@@ -76,12 +86,12 @@ void AccountListStoreKeyringTest::keepsPasswordsInTheKeyringOnly() {
          QStringLiteral("pw-密码 \"\\\n")},
         {QStringLiteral("Typed apart"), decomposed, QStringLiteral("pw-josé")},
         {QStringLiteral("Empty"), QStringLiteral("empty@example.com"), QString()}};
-    QCOMPARE(startProcess()->writeAccounts(accounts), QString());
+    QCOMPARE(Await::write(*startProcess(), accounts), QString());
 
     QFile file(file_->fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(!file.readAll().contains("pw-"));
-    const QList<Account> read = startProcess()->readAccounts();
+    const QList<Account> read = Await::read(*startProcess());
     QCOMPARE(idsOf(read), idsOf(accounts));
     for (qsizetype i = 0; i < accounts.size(); ++i) {
         QCOMPARE(read[i].customName, accounts[i].customName);
@@ -127,14 +137,15 @@ void AccountListStoreKeyringTest::keepsOneItemPerAccountId() {
     QFETCH(QStringList, items);
     QFETCH(QStringList, passwords);
     const auto store = startProcess();
-    QCOMPARE(store->writeAccounts(first), QString());
-    QCOMPARE(store->writeAccounts(second), QString());
+    QCOMPARE(Await::write(*store, first), QString());
+    QCOMPARE(Await::write(*store, second), QString());
+    finishKeyringCalls();
 
-    QStringList stored = CredentialStore::createForPlatform(label_)->readAll().secrets.keys();
+    QStringList stored = Await::readAll(*CredentialStore::createForPlatform(label_)).secrets.keys();
     stored.sort();
     items.sort();
     QCOMPARE(stored, items);
-    const QList<Account> read = startProcess()->readAccounts();
+    const QList<Account> read = Await::read(*startProcess());
     QCOMPARE(idsOf(read), idsOf(second));
     for (qsizetype i = 0; i < read.size(); ++i)
         QVERIFY(read[i].password == passwords[i]);
@@ -144,19 +155,19 @@ void AccountListStoreKeyringTest::readsAMissingItemAsEmptyPassword() {
     const QList<Account> accounts{
         {QStringLiteral("A"), QStringLiteral("a@example.com"), QStringLiteral("pw-a")},
         {QStringLiteral("B"), QStringLiteral("b@example.com"), QStringLiteral("pw-b")}};
-    QCOMPARE(startProcess()->writeAccounts(accounts), QString());
+    QCOMPARE(Await::write(*startProcess(), accounts), QString());
     secretTool({QStringLiteral("clear"), QStringLiteral("service"), label_,
                 QStringLiteral("account"), accounts[0].account});
 
-    const QList<Account> read = startProcess()->readAccounts();
+    const QList<Account> read = Await::read(*startProcess());
     QCOMPARE(idsOf(read), idsOf(accounts));
     QVERIFY(read[0].password.isEmpty());
     QVERIFY(read[1].password == accounts[1].password);
 }
 
 void AccountListStoreKeyringTest::movesInlinePasswordsIntoTheKeyring() {
-    QCOMPARE(startProcess()->writeAccounts(
-                 {{QStringLiteral("C"), QStringLiteral("c@example.com"), QStringLiteral("pw-c")}}),
+    QCOMPARE(Await::write(*startProcess(), {{QStringLiteral("C"), QStringLiteral("c@example.com"),
+                                             QStringLiteral("pw-c")}}),
              QString());
     file_->settings().setValue(
         QStringLiteral("accounts"),
@@ -167,7 +178,7 @@ void AccountListStoreKeyringTest::movesInlinePasswordsIntoTheKeyring() {
     int notices = 0;
     const auto registration = store->observeAccounts([&] { ++notices; });
 
-    const QList<Account> read = store->readAccounts();
+    const QList<Account> read = Await::read(*store);
     const QStringList ids{QStringLiteral("a@example.com"), QStringLiteral("c@example.com"),
                           QStringLiteral("b@example.com")};
     const QStringList passwords{QStringLiteral("pw-a"), QStringLiteral("pw-c"),
@@ -183,7 +194,7 @@ void AccountListStoreKeyringTest::movesInlinePasswordsIntoTheKeyring() {
                             R"({"customName":"C","account":"c@example.com"},)"
                             R"({"customName":"B","account":"b@example.com"}])"));
 
-    const QList<Account> later = startProcess()->readAccounts();
+    const QList<Account> later = Await::read(*startProcess());
     QCOMPARE(idsOf(later), ids);
     for (qsizetype i = 0; i < ids.size(); ++i)
         QVERIFY(later[i].password == passwords[i]);
@@ -198,11 +209,11 @@ void AccountListStoreKeyringTest::leavesLockedSecretsAlone() {
         QStringLiteral(R"([{"customName":"L","account":"locked@example.com"}])"));
 
     const auto store = startProcess();
-    QList<Account> read = store->readAccounts();
+    QList<Account> read = Await::read(*store);
     QCOMPARE(idsOf(read), QStringList{lockedId});
     QVERIFY(read[0].password.isEmpty());
     read.prepend({QStringLiteral("N"), QStringLiteral("new@example.com"), QStringLiteral("pw-n")});
-    QCOMPARE(store->writeAccounts(read), QString());
+    QCOMPARE(Await::write(*store, read), QString());
     QCOMPARE(idsOf(store->readAccounts()),
              (QStringList{QStringLiteral("new@example.com"), lockedId}));
     QVERIFY(collection.unlockAndRead(label_, lockedId) == QStringLiteral("pw-locked"));
@@ -216,15 +227,17 @@ void AccountListStoreKeyringTest::deletesALockedItemOnceItCan() {
         QStringLiteral("accounts"),
         QStringLiteral(R"([{"customName":"L","account":"locked@example.com"}])"));
     const auto store = startProcess();
-    QCOMPARE(store->readAccounts().size(), 1);
+    QCOMPARE(Await::read(*store).size(), 1);
 
     // The record goes at once; its item, when the keyring lets it.
-    QCOMPARE(store->writeAccounts({}), QString());
+    QCOMPARE(Await::write(*store, {}), QString());
     QVERIFY(store->readAccounts().isEmpty());
+    finishKeyringCalls();
     QVERIFY(collection.unlockAndRead(label_, lockedId) == QStringLiteral("pw-locked"));
-    QCOMPARE(store->writeAccounts({}), QString());
-    QCOMPARE(startProcess()->readAccounts().size(), 0);
-    QCOMPARE(CredentialStore::createForPlatform(label_)->find(lockedId).status,
+    QCOMPARE(Await::write(*store, {}), QString());
+    finishKeyringCalls();
+    QCOMPARE(Await::read(*startProcess()).size(), 0);
+    QCOMPARE(Await::find(*CredentialStore::createForPlatform(label_), lockedId).status,
              CredentialStore::Lookup::Status::Absent);
 }
 

@@ -1,7 +1,9 @@
 #include "AccountListStore.h"
 #include "AccountListCodec.h"
+#include "Await.h"
 #include "FullDisk.h"
 #include "MemoryCredentialStore.h"
+#include "SlowCredentialStore.h"
 #include "StandardOutputCapture.h"
 #include "TemporarySettings.h"
 
@@ -18,6 +20,11 @@ namespace {
 
 // What a process of the application holds: its preferences file and its credential store.
 struct Fixture {
+    // QSettings syncs again on the event loop's next turn after a change. Made once a fault is
+    // in place, that sync finds no file and forgets the stored text in this process too; a fault
+    // comes long after the write before it.
+    void settle() { QCoreApplication::processEvents(); }
+
     TemporarySettings file;
     MemoryCredentialStore keyring;
     AccountListStore store{file.settings(), keyring};
@@ -73,6 +80,8 @@ private slots:
     void unsavedConversionIsNotRetriedByTheRedraw();
     void writeSucceedsOnceTheFaultIsGone_data();
     void writeSucceedsOnceTheFaultIsGone();
+    void writesTheSecretsThenTheTextThenTheDeletions();
+    void writesAskedForTogetherLandInTheOrderAsked();
 };
 
 void AccountListStoreTest::readsStoredValue_data() {
@@ -166,7 +175,7 @@ void AccountListStoreTest::writesCompactTextThatAnotherReaderSees() {
     QFETCH(QList<Account>, accounts);
     QFETCH(QString, text);
     Fixture process;
-    QCOMPARE(process.store.writeAccounts(accounts), QString());
+    QCOMPARE(Await::write(process.store, accounts), QString());
 
     // The file is complete on disk when the write returns: a second reader finds the text.
     QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(), text);
@@ -177,7 +186,7 @@ void AccountListStoreTest::writesCompactTextThatAnotherReaderSees() {
     // This process, and the next one on the same file.
     AccountListStore next(process.file.settings(), process.keyring);
     for (AccountListStore* store : {&process.store, &next}) {
-        const QList<Account> read = store->readAccounts();
+        const QList<Account> read = Await::read(*store);
         QCOMPARE(idsOf(read), idsOf(accounts));
         for (qsizetype i = 0; i < read.size(); ++i)
             QCOMPARE(read[i].customName, accounts[i].customName);
@@ -187,35 +196,38 @@ void AccountListStoreTest::writesCompactTextThatAnotherReaderSees() {
 
 void AccountListStoreTest::touchesTheKeyringOnlyForChangedSecrets() {
     Fixture earlier;
-    QCOMPARE(earlier.store.writeAccounts(threeAccounts), QString());
+    QCOMPARE(Await::write(earlier.store, threeAccounts), QString());
 
-    // A new process: one bulk read, then nothing but the changes.
+    // A new process: the list alone asks nothing of the keyring; then one bulk read, then
+    // nothing but the changes.
     AccountListStore store(earlier.file.settings(), earlier.keyring);
     earlier.keyring.calls = 0;
-    QList<Account> accounts = store.readAccounts();
+    QCOMPARE(idsOf(store.readAccounts()), idsOf(threeAccounts));
+    QCOMPARE(earlier.keyring.calls, 0);
+    QList<Account> accounts = Await::read(store);
     QCOMPARE(earlier.keyring.calls, 1);
-    accounts = store.readAccounts();
+    accounts = Await::read(store);
     QCOMPARE(earlier.keyring.calls, 1);
 
     accounts.move(0, 2);
-    QCOMPARE(store.writeAccounts(accounts), QString());
-    QCOMPARE(store.writeAccounts(store.readAccounts()), QString());
+    QCOMPARE(Await::write(store, accounts), QString());
+    QCOMPARE(Await::write(store, store.readAccounts()), QString());
     QCOMPARE(earlier.keyring.calls, 1);
 
     accounts[1].password = QStringLiteral("pw-new");
-    QCOMPARE(store.writeAccounts(accounts), QString());
+    QCOMPARE(Await::write(store, accounts), QString());
     QCOMPARE(earlier.keyring.calls, 2);
     QVERIFY(earlier.keyring.items.value(accounts[1].account) == QStringLiteral("pw-new"));
 
     accounts.removeFirst();
-    QCOMPARE(store.writeAccounts(accounts), QString());
+    QCOMPARE(Await::write(store, accounts), QString());
     QCOMPARE(earlier.keyring.calls, 3);
     QCOMPARE(earlier.keyring.items.size(), 2);
 }
 
 void AccountListStoreTest::notifiesEveryRegistrationBeforeEachWrite() {
     Fixture process;
-    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
 
     int listNotices = 0;
     int rowNotices = 0;
@@ -227,20 +239,21 @@ void AccountListStoreTest::notifiesEveryRegistrationBeforeEachWrite() {
     const auto row = process.store.observeAccounts([&] { ++rowNotices; });
     QCOMPARE(listNotices + rowNotices, 0);
 
-    // A password-only change leaves the text as it was, and still tells everyone; a handler
-    // reading during the notice still gets the old list.
+    // A password-only change leaves the text as it was, and still tells everyone. The secrets
+    // are stored before the notice, the text after it.
     const QString textBefore = process.file.storedValue(QStringLiteral("accounts")).toString();
     QList<Account> changed = threeAccounts;
     changed[0].password = QStringLiteral("pw-changed");
-    QCOMPARE(process.store.writeAccounts(changed), QString());
+    QCOMPARE(Await::write(process.store, changed), QString());
     QCOMPARE(listNotices, 1);
     QCOMPARE(rowNotices, 1);
-    QVERIFY(samePasswords(seenDuringNotice, threeAccounts));
+    QVERIFY(samePasswords(seenDuringNotice, changed));
     QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(), textBefore);
     QVERIFY(samePasswords(process.store.readAccounts(), changed));
 
+    // A handler reading during the notice still gets the old list.
     changed.removeLast();
-    QCOMPARE(process.store.writeAccounts(changed), QString());
+    QCOMPARE(Await::write(process.store, changed), QString());
     QCOMPARE(listNotices, 2);
     QCOMPARE(rowNotices, 2);
     QCOMPARE(idsOf(seenDuringNotice), idsOf(threeAccounts));
@@ -249,11 +262,15 @@ void AccountListStoreTest::notifiesEveryRegistrationBeforeEachWrite() {
 
 void AccountListStoreTest::deliversNoticesOnTheMainThread() {
     Fixture process;
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
     QList<QThread*> threads;
     const auto registration =
         process.store.observeAccounts([&] { threads << QThread::currentThread(); });
-    std::unique_ptr<QThread> writer(
-        QThread::create([&] { (void)process.store.writeAccounts(threeAccounts); }));
+    // A reorder needs nothing of the keyring: the whole write runs on the writer's thread.
+    QList<Account> reordered = threeAccounts;
+    reordered.move(0, 2);
+    std::unique_ptr<QThread> writer(QThread::create(
+        [&] { process.store.writeAccounts(reordered, nullptr, [](const QString&) {}); }));
     writer->start();
     QVERIFY(writer->wait(10000));
     QVERIFY(threads.isEmpty());
@@ -274,8 +291,8 @@ void AccountListStoreTest::registrationEndsWithItsOwner() {
         once.reset();
     });
     const auto stays = process.store.observeAccounts([&] { ++kept; });
-    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
-    QCOMPARE(process.store.writeAccounts({}), QString());
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
+    QCOMPARE(Await::write(process.store, {}), QString());
     QCOMPARE(ended, 0);
     QCOMPARE(selfEnding, 1);
     QCOMPARE(kept, 2);
@@ -284,7 +301,7 @@ void AccountListStoreTest::registrationEndsWithItsOwner() {
     std::optional<AccountListStore::Registration> late =
         process.store.observeAccounts([&] { ++ended; });
     std::unique_ptr<QThread> writer(
-        QThread::create([&] { (void)process.store.writeAccounts({}); }));
+        QThread::create([&] { process.store.writeAccounts({}, nullptr, [](const QString&) {}); }));
     writer->start();
     QVERIFY(writer->wait(10000));
     late.reset();
@@ -321,7 +338,7 @@ void AccountListStoreTest::unreadableTextSurvivesTheNextWrite() {
     QVERIFY2(notice.contains(QDir::toNativeSeparators(copies[0].absoluteFilePath())),
              qPrintable(notice));
 
-    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
     QCOMPARE(process.store.readContents().unreadableNotice, QString());
     QCOMPARE(idsOf(process.store.readAccounts()), idsOf(threeAccounts));
     QVERIFY(copy.seek(0));
@@ -337,21 +354,27 @@ void AccountListStoreTest::unreadableTextSurvivesTheNextWrite() {
     }
     QCOMPARE(folder.entryInfoList({unreadableCopies(process.file)}).size(), 1);
     process.file.settings().setValue(QStringLiteral("accounts"), QStringLiteral("other"));
-    QCOMPARE(later.writeAccounts(threeAccounts), QString());
+    QCOMPARE(Await::write(later, threeAccounts), QString());
     QCOMPARE(folder.entryInfoList({unreadableCopies(process.file)}).size(), 2);
 }
 
 void AccountListStoreTest::failedWriteLeavesEverythingAsItWas_data() {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("keyring refuses") << QStringLiteral("refusal");
-    QTest::newRow("one item is locked") << QStringLiteral("locked");
-    QTest::newRow("preferences file cannot be replaced") << QStringLiteral("file");
+    // The notice comes between the secrets and the text: a write whose secrets fail tells
+    // nobody.
+    QTest::addColumn<int>("notices");
+    QTest::newRow("keyring refuses") << QStringLiteral("refusal") << 0;
+    QTest::newRow("one item is locked") << QStringLiteral("locked") << 0;
+    QTest::newRow("preferences file cannot be replaced") << QStringLiteral("file") << 1;
 }
 
 void AccountListStoreTest::failedWriteLeavesEverythingAsItWas() {
     QFETCH(QString, fault);
+    QFETCH(int, notices);
     Fixture process;
-    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
+    int told = 0;
+    const auto registration = process.store.observeAccounts([&] { ++told; });
     const QString textBefore = process.file.storedValue(QStringLiteral("accounts")).toString();
     const QHash<QString, QString> itemsBefore = process.keyring.items;
 
@@ -365,10 +388,12 @@ void AccountListStoreTest::failedWriteLeavesEverythingAsItWas() {
         process.keyring.locked.insert(changed[1].account);
     } else {
         // A folder where the file should be: the file cannot be renamed into place.
+        process.settle();
         QVERIFY(QFile::remove(process.file.fileName()));
         QVERIFY(QDir().mkpath(process.file.fileName() + QStringLiteral("/blocked")));
     }
-    QVERIFY(!process.store.writeAccounts(changed).isEmpty());
+    QVERIFY(!Await::write(process.store, changed).isEmpty());
+    QCOMPARE(told, notices);
 
     process.keyring.refusal.clear();
     process.keyring.locked.clear();
@@ -388,7 +413,7 @@ void AccountListStoreTest::unreadSecretsAreNeverReplaced_data() {
 void AccountListStoreTest::unreadSecretsAreNeverReplaced() {
     QFETCH(bool, locked);
     Fixture earlier;
-    QCOMPARE(earlier.store.writeAccounts(threeAccounts), QString());
+    QCOMPARE(Await::write(earlier.store, threeAccounts), QString());
 
     AccountListStore store(earlier.file.settings(), earlier.keyring);
     const QString lockedId = threeAccounts[0].account;
@@ -396,7 +421,7 @@ void AccountListStoreTest::unreadSecretsAreNeverReplaced() {
         earlier.keyring.locked.insert(lockedId);
     else
         earlier.keyring.refusal = QStringLiteral("no keyring");
-    QList<Account> accounts = store.readAccounts();
+    QList<Account> accounts = Await::read(store);
     QCOMPARE(idsOf(accounts), idsOf(threeAccounts));
     QVERIFY(accounts[0].password.isEmpty());
     if (!locked) {
@@ -408,11 +433,12 @@ void AccountListStoreTest::unreadSecretsAreNeverReplaced() {
     accounts.move(0, 2);
     accounts.append(
         {QStringLiteral("New"), QStringLiteral("new@example.com"), QStringLiteral("p")});
-    QCOMPARE(store.writeAccounts(accounts), QString());
+    QCOMPARE(Await::write(store, accounts), QString());
     earlier.keyring.locked.clear();
     for (const Account& account : threeAccounts)
         QVERIFY(earlier.keyring.items.value(account.account) == account.password);
-    const QList<Account> unlocked = store.readAccounts();
+    // The next read of the passwords gives the secret once it can be read.
+    const QList<Account> unlocked = Await::read(store);
     QVERIFY(unlocked[2].password == threeAccounts[0].password);
 }
 
@@ -426,6 +452,7 @@ void AccountListStoreTest::refusedConversionIsTriedAgain() {
     int notices = 0;
     const auto registration = process.store.observeAccounts([&] { ++notices; });
 
+    QCOMPARE(Await::readPasswords(process.store), QString());
     QList<Account> read = process.store.readAccounts();
     QCOMPARE(idsOf(read), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     QVERIFY(read[0].password == QStringLiteral("pw-a"));
@@ -433,6 +460,7 @@ void AccountListStoreTest::refusedConversionIsTriedAgain() {
     QCOMPARE(notices, 0);
 
     process.keyring.refusal.clear();
+    QCOMPARE(Await::readPasswords(process.store), QString());
     read = process.store.readAccounts();
     QVERIFY(read[0].password == QStringLiteral("pw-a"));
     QVERIFY(read[1].password == QStringLiteral("pw-b"));
@@ -450,6 +478,7 @@ void AccountListStoreTest::unsavedConversionIsNotRetriedByTheRedraw() {
     process.keyring.items.insert(QStringLiteral("b"), QStringLiteral("pw-b"));
     process.file.settings().setValue(QStringLiteral("accounts"), inlineText);
     process.file.settings().sync();
+    process.settle();
     // A folder where the file should be: the file cannot be replaced.
     QVERIFY(QFile::remove(process.file.fileName()));
     QVERIFY(QDir().mkpath(process.file.fileName() + QStringLiteral("/blocked")));
@@ -463,23 +492,28 @@ void AccountListStoreTest::unsavedConversionIsNotRetriedByTheRedraw() {
         QMetaObject::invokeMethod(
             &view, [&] { shown = process.store.readAccounts(); }, Qt::QueuedConnection);
     });
+    const QString notice = Await::readPasswords(process.store);
     shown = process.store.readAccounts();
     QTest::qWait(500);
+    // Reading the passwords again, as another list on the same store would, tries no new write.
+    const int noticesOfTheConversion = notices;
+    (void)Await::readPasswords(process.store);
+    QTest::qWait(100);
 
     QVERIFY2(notices <= 1, qPrintable(QString::number(notices)));
+    QCOMPARE(notices, noticesOfTheConversion);
     QCOMPARE(idsOf(shown), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     QVERIFY(shown[0].password == QStringLiteral("pw-a"));
     QVERIFY(shown[1].password == QStringLiteral("pw-b"));
     QCOMPARE(process.file.settings().value(QStringLiteral("accounts")).toString(), inlineText);
 
-    // The read says so, with the place of the file.
-    const QString notice = process.store.readContents().unsavedConversionNotice;
+    // The answer of the read says so, with the place of the file.
     QVERIFY2(notice.contains(QDir::toNativeSeparators(process.file.fileName())),
              qPrintable(notice));
 
     // The next change the user makes is written without the passwords.
     QVERIFY(QDir(process.file.fileName()).removeRecursively());
-    QCOMPARE(process.store.writeAccounts(shown), QString());
+    QCOMPARE(Await::write(process.store, shown), QString());
     QCOMPARE(
         process.file.storedValue(QStringLiteral("accounts")).toString(),
         QStringLiteral(R"([{"customName":"A","account":"a"},{"customName":"B","account":"b"}])"));
@@ -496,12 +530,13 @@ void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone_data() {
 void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
     QFETCH(QString, fault);
     Fixture process;
-    QCOMPARE(process.store.writeAccounts(threeAccounts), QString());
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
     const QString textBefore = process.file.storedValue(QStringLiteral("accounts")).toString();
     const QString file = process.file.fileName();
     const QString folder = QFileInfo(file).absolutePath();
     const QString movedFolder = folder + QStringLiteral("-moved");
 
+    process.settle();
     // Faults that stop root too, who may write wherever permissions say otherwise.
     std::optional<FullDisk> fullDisk;
     if (fault == QStringLiteral("full disk")) {
@@ -516,7 +551,7 @@ void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
     }
     QList<Account> added = threeAccounts;
     added.append({QStringLiteral("New"), QStringLiteral("new@example.com"), QStringLiteral("p")});
-    QVERIFY(!process.store.writeAccounts(added).isEmpty());
+    QVERIFY(!Await::write(process.store, added).isEmpty());
     QVERIFY(!process.keyring.items.contains(added.last().account));
     QCOMPARE(idsOf(process.store.readAccounts()), idsOf(threeAccounts));
 
@@ -528,7 +563,7 @@ void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
     } else {
         QVERIFY(QDir(file).removeRecursively());
     }
-    QCOMPARE(process.store.writeAccounts(added), QString());
+    QCOMPARE(Await::write(process.store, added), QString());
     QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(),
              QString::fromUtf8(AccountListCodec::encode(added)));
     QVERIFY(process.keyring.items.value(added.last().account) == added.last().password);
@@ -537,9 +572,85 @@ void AccountListStoreTest::writeSucceedsOnceTheFaultIsGone() {
 
     // And so does every later one.
     added.removeFirst();
-    QCOMPARE(process.store.writeAccounts(added), QString());
+    QCOMPARE(Await::write(process.store, added), QString());
     QCOMPARE(idsOf(AccountListStore(process.file.settings(), process.keyring).readAccounts()),
              idsOf(added));
+}
+
+void AccountListStoreTest::writesTheSecretsThenTheTextThenTheDeletions() {
+    Fixture process;
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
+    const QString textBefore = process.file.storedValue(QStringLiteral("accounts")).toString();
+    SlowCredentialStore slow(process.keyring);
+    AccountListStore store(process.file.settings(), slow);
+    (void)Await::read(store);
+    int notices = 0;
+    const auto registration = store.observeAccounts([&] { ++notices; });
+
+    QList<Account> next = threeAccounts;
+    const QString gone = next.takeFirst().account;
+    next.append({QStringLiteral("New"), QStringLiteral("new@example.com"), QStringLiteral("pw-n")});
+    slow.hold();
+    QObject receiver;
+    std::optional<QString> answer;
+    store.writeAccounts(next, &receiver, [&](const QString& reason) { answer = reason; });
+
+    // While the keyring works, the old list stands, and nobody has been told of a change.
+    QTest::qWait(50);
+    QCOMPARE(slow.waiting(), QStringList{QStringLiteral("store new@example.com")});
+    QVERIFY(!answer);
+    QCOMPARE(notices, 0);
+    QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(), textBefore);
+
+    // The new secret is in: the text follows, and the write answers before the deletion is done.
+    QVERIFY(slow.passOne());
+    QTRY_VERIFY(answer);
+    QCOMPARE(*answer, QString());
+    QCOMPARE(notices, 1);
+    QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(),
+             QString::fromUtf8(AccountListCodec::encode(next)));
+    QCOMPARE(slow.waiting(), QStringList{QStringLiteral("remove ") + gone});
+    QVERIFY(process.keyring.items.contains(gone));
+
+    slow.release();
+    QVERIFY(!process.keyring.items.contains(gone));
+    QVERIFY(process.keyring.items.value(QStringLiteral("new@example.com")) ==
+            QStringLiteral("pw-n"));
+}
+
+void AccountListStoreTest::writesAskedForTogetherLandInTheOrderAsked() {
+    Fixture process;
+    QCOMPARE(Await::write(process.store, threeAccounts), QString());
+    SlowCredentialStore slow(process.keyring);
+    AccountListStore store(process.file.settings(), slow);
+    (void)Await::read(store);
+
+    // The second write is asked for before the keyring has answered the first.
+    QList<Account> first = threeAccounts;
+    first[0].password = QStringLiteral("pw-first");
+    QList<Account> second = threeAccounts;
+    second[1].password = QStringLiteral("pw-second");
+    second.removeLast();
+    slow.hold();
+    QObject receiver;
+    QStringList answers;
+    store.writeAccounts(first, &receiver, [&](const QString& reason) {
+        answers << QStringLiteral("first ") + reason;
+    });
+    store.writeAccounts(second, &receiver, [&](const QString& reason) {
+        answers << QStringLiteral("second ") + reason;
+    });
+    slow.release();
+    QTRY_COMPARE(answers.size(), 2);
+
+    // The last write asked for decides the list and every password in it.
+    QCOMPARE(answers, (QStringList{QStringLiteral("first "), QStringLiteral("second ")}));
+    QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(),
+             QString::fromUtf8(AccountListCodec::encode(second)));
+    for (const Account& account : second)
+        QVERIFY2(process.keyring.items.value(account.account) == account.password,
+                 qPrintable(account.account));
+    QVERIFY(samePasswords(Await::read(store), second));
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreTest)

@@ -1,7 +1,9 @@
 #include "AccountList.h"
 #include "AccountListStore.h"
+#include "Await.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
+#include "SlowCredentialStore.h"
 #include "StandardOutputCapture.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
@@ -36,19 +38,28 @@ QString rowIds(const AccountList& list) {
     return ids;
 }
 
-// The real store on a temporary preferences file and a keyring service of the test's own.
+// What the next process would read, once this one's keyring calls are done (the deletions after
+// a write come after its answer; a handle works through its calls in order).
+QList<Account> nextProcessReads(TemporarySettings& settings, CredentialStore& used,
+                                const QString& serviceLabel) {
+    (void)Await::readAll(used);
+    const std::unique_ptr<CredentialStore> keyring = TestCredentials::open(serviceLabel);
+    AccountListStore next(settings.settings(), *keyring);
+    return Await::read(next);
+}
+
+// The real store on a temporary preferences file and a keyring service of the test's own,
+// and the list on it once its passwords are known.
 struct Fixture {
     explicit Fixture(const QString& stored) {
-        if (const QString error = store.writeAccounts(accounts(stored)); !error.isEmpty())
+        if (const QString error = Await::write(store, accounts(stored)); !error.isEmpty())
             qFatal("%s", qPrintable(error));
         list = std::make_unique<AccountList>(store);
+        if (!Await::settled(*list))
+            qFatal("the list's passwords were not read");
     }
 
-    // What the next process would read.
-    QList<Account> readBack() {
-        const std::unique_ptr<CredentialStore> keyring = TestCredentials::open(serviceLabel);
-        return AccountListStore(settings.settings(), *keyring).readAccounts();
-    }
+    QList<Account> readBack() { return nextProcessReads(settings, *credentials, serviceLabel); }
 
     // Every later save fails: a folder stands where the preferences file belongs.
     void breakThePreferences() {
@@ -61,6 +72,42 @@ struct Fixture {
     std::unique_ptr<CredentialStore> credentials = TestCredentials::open(serviceLabel);
     AccountListStore store{settings.settings(), *credentials};
     std::unique_ptr<AccountList> list;
+};
+
+// A new process on a stored list, whose keyring answers only when the test lets it.
+struct HeldKeyring {
+    explicit HeldKeyring(const QString& stored) {
+        AccountListStore earlier(settings.settings(), *credentials);
+        if (const QString error = Await::write(earlier, accounts(stored)); !error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        slow.hold();
+        list = std::make_unique<AccountList>(store);
+    }
+
+    QList<Account> readBack() { return nextProcessReads(settings, slow, serviceLabel); }
+
+    TemporarySettings settings;
+    const QString serviceLabel = KeyringTestSupport::uniqueServiceLabel();
+    std::unique_ptr<CredentialStore> credentials = TestCredentials::open(serviceLabel);
+    SlowCredentialStore slow{*credentials};
+    AccountListStore store{settings.settings(), slow};
+    std::unique_ptr<AccountList> list;
+};
+
+// The answers of changes asked for without waiting, in the order they came.
+struct Answers {
+    AccountList::Reply to(const QString& change) {
+        return [this, change](const AccountList::Result& result) {
+            static const QStringList statuses{QStringLiteral("done"), QStringLiteral("duplicate"),
+                                              QStringLiteral("failed")};
+            given << change + QStringLiteral(": ") + statuses.at(int(result.status));
+            reasons << result.reason;
+        };
+    }
+
+    QObject receiver;
+    QStringList given;
+    QStringList reasons;
 };
 
 // What the views are told.
@@ -84,6 +131,7 @@ struct Signals {
     QSignalSpy inserted, removed, moved, changed, reset;
 };
 
+// A change, asked for and waited for.
 using Operation = std::function<AccountList::Result(AccountList&)>;
 
 } // namespace
@@ -112,22 +160,22 @@ private slots:
 
         const auto add = [](QChar id) {
             return Operation(
-                [id](AccountList& list) { return list.addAccount(accounts(id).first()); });
+                [id](AccountList& list) { return Await::addAccount(list, accounts(id).first()); });
         };
         const auto remove = [](QChar id, qsizetype position) {
             return Operation([id, position](AccountList& list) {
-                return list.deleteAccount(accounts(id).first(), position);
+                return Await::deleteAccount(list, accounts(id).first(), position);
             });
         };
         const auto move = [](qsizetype source, qsizetype destination) {
             return Operation([source, destination](AccountList& list) {
-                return list.moveAccount(source, destination);
+                return Await::moveAccount(list, source, destination);
             });
         };
         const auto save = [](QChar selected, qsizetype index, QChar entered) {
             return Operation([selected, index, entered](AccountList& list) {
-                return list.saveAccount(accounts(selected).first(), index,
-                                        accounts(entered).first());
+                return Await::saveAccount(list, accounts(selected).first(), index,
+                                          accounts(entered).first());
             });
         };
         const QString none = QStringLiteral("inserted 0 removed 0 moved 0 changed 0 reset 0");
@@ -195,15 +243,15 @@ private slots:
     void aFailedWriteChangesNothing_data() {
         QTest::addColumn<Operation>("operation");
         QTest::newRow("add") << Operation([](AccountList& list) {
-            return list.addAccount(accounts(QStringLiteral("d")).first());
+            return Await::addAccount(list, accounts(QStringLiteral("d")).first());
         });
         QTest::newRow("save") << Operation([](AccountList& list) {
-            return list.saveAccount(list.at(1), 1, accounts(QStringLiteral("x")).first());
+            return Await::saveAccount(list, list.at(1), 1, accounts(QStringLiteral("x")).first());
         });
         QTest::newRow("delete") << Operation(
-            [](AccountList& list) { return list.deleteAccount(list.at(1), 1); });
+            [](AccountList& list) { return Await::deleteAccount(list, list.at(1), 1); });
         QTest::newRow("move") << Operation(
-            [](AccountList& list) { return list.moveAccount(0, 3); });
+            [](AccountList& list) { return Await::moveAccount(list, 0, 3); });
     }
 
     void aFailedWriteChangesNothing() {
@@ -225,11 +273,11 @@ private slots:
         QList<Account> twins = accounts(QStringLiteral("aab"));
         twins[1].customName = QStringLiteral("Second a");
         Fixture fixture({});
-        QVERIFY(fixture.store.writeAccounts(twins).isEmpty());
+        QVERIFY(Await::write(fixture.store, twins).isEmpty());
         QCOMPARE(fixture.list->indexOf(QStringLiteral("a"), 1), 1);
 
         const Signals spies(*fixture.list);
-        QCOMPARE(fixture.list->deleteAccount(twins[1], 1).status,
+        QCOMPARE(Await::deleteAccount(*fixture.list, twins[1], 1).status,
                  AccountList::Result::Status::Done);
         QCOMPARE(spies.removed.count(), 1);
         QCOMPARE(spies.removed.first().at(1).toInt(), 1);
@@ -255,7 +303,7 @@ private slots:
         QAbstractItemModelTester tester(fixture.list.get(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         const Signals spies(*fixture.list);
-        QVERIFY(fixture.store.writeAccounts(accounts(after)).isEmpty());
+        QVERIFY(Await::write(fixture.store, accounts(after)).isEmpty());
         QTRY_COMPARE(spies.reset.count(), 1);
         QCOMPARE(rowIds(*fixture.list), after);
         QCOMPARE(spies.inserted.count() + spies.removed.count() + spies.moved.count(), 0);
@@ -263,12 +311,98 @@ private slots:
 
     void aChangeRightAfterAWriteElsewhereSeesThatWrite() {
         Fixture fixture(QStringLiteral("abc"));
-        QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("ab"))).isEmpty());
+        QObject writer;
+        QString written = QStringLiteral("no answer");
+        fixture.store.writeAccounts(accounts(QStringLiteral("ab")), &writer,
+                                    [&](const QString& reason) { written = reason; });
         // No event loop in between: the change still starts from the list as written.
-        QCOMPARE(fixture.list->addAccount(accounts(QStringLiteral("c")).first()).status,
+        QCOMPARE(Await::addAccount(*fixture.list, accounts(QStringLiteral("c")).first()).status,
                  AccountList::Result::Status::Done);
+        QTRY_COMPARE(written, QString());
         QCOMPARE(ids(fixture.readBack()), QStringLiteral("abc"));
         QCOMPARE(rowIds(*fixture.list), QStringLiteral("abc"));
+    }
+
+    void showsTheRowsBeforeThePasswords() {
+        HeldKeyring process(QStringLiteral("abc"));
+        const Signals spies(*process.list);
+        QSignalSpy arrived(process.list.get(), &AccountList::passwordsArrived);
+
+        QCOMPARE(rowIds(*process.list), QStringLiteral("abc"));
+        QVERIFY(!process.list->passwordsKnown());
+        for (qsizetype row = 0; row < process.list->size(); ++row)
+            QVERIFY(process.list->at(row).password.isEmpty());
+        QCOMPARE(process.slow.waiting(), QStringList{QStringLiteral("readAll")});
+
+        process.slow.release();
+        QTRY_VERIFY(process.list->passwordsKnown());
+        QCOMPARE(arrived.count(), 1);
+        for (qsizetype row = 0; row < process.list->size(); ++row)
+            QVERIFY(process.list->at(row).password ==
+                    QStringLiteral("secret ") + process.list->at(row).account);
+        QCOMPARE(spies.summary(), QStringLiteral("inserted 0 removed 0 moved 0 changed 1 reset 0"));
+    }
+
+    void changesWaitInLineOnTheListAsTheOnesBeforeLeaveIt() {
+        HeldKeyring process(QStringLiteral("abc"));
+        AccountList& list = *process.list;
+        int notices = 0;
+        const auto registration = process.store.observeAccounts([&] { ++notices; });
+        QSignalSpy finished(&list, &AccountList::changesFinished);
+        Answers answers;
+
+        // All asked for while the passwords are still being read; positions are those shown.
+        const Account d = accounts(QStringLiteral("d")).first();
+        list.addAccount(d, &answers.receiver, answers.to(QStringLiteral("add d")));
+        list.deleteAccount(list.at(1), 1, &answers.receiver,
+                           answers.to(QStringLiteral("delete b")));
+        list.deleteAccount(list.at(1), 1, &answers.receiver,
+                           answers.to(QStringLiteral("delete b twice")));
+        list.addAccount(d, &answers.receiver, answers.to(QStringLiteral("add d twice")));
+        list.moveAccount(0, list.size(), &answers.receiver,
+                         answers.to(QStringLiteral("move a to the end")));
+        QVERIFY(list.isChanging());
+        QCoreApplication::processEvents();
+        QCOMPARE(rowIds(list), QStringLiteral("abc"));
+        QVERIFY(answers.given.isEmpty());
+        QCOMPARE(notices, 0);
+        QCOMPARE(process.slow.waiting(), QStringList{QStringLiteral("readAll")});
+
+        process.slow.release();
+        QVERIFY(Await::settled(list));
+        QCOMPARE(answers.given,
+                 (QStringList{QStringLiteral("add d: done"), QStringLiteral("delete b: done"),
+                              QStringLiteral("delete b twice: done"),
+                              QStringLiteral("add d twice: duplicate"),
+                              QStringLiteral("move a to the end: done")}));
+        QCOMPARE(notices, 3);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(rowIds(list), QStringLiteral("cda"));
+        const QList<Account> stored = process.readBack();
+        QCOMPARE(ids(stored), QStringLiteral("cda"));
+        for (const Account& account : stored)
+            QVERIFY(account.password == QStringLiteral("secret ") + account.account);
+    }
+
+    void aFailedChangeLetsTheNextOneThrough() {
+        HeldKeyring process(QStringLiteral("abc"));
+        process.slow.release();
+        QVERIFY(Await::settled(*process.list));
+        process.slow.refuse(QStringLiteral("store d"), QStringLiteral("the keyring said no"));
+        Answers answers;
+
+        process.list->addAccount(accounts(QStringLiteral("d")).first(), &answers.receiver,
+                                 answers.to(QStringLiteral("add d")));
+        process.list->addAccount(accounts(QStringLiteral("e")).first(), &answers.receiver,
+                                 answers.to(QStringLiteral("add e")));
+        QVERIFY(Await::settled(*process.list));
+
+        QCOMPARE(answers.given,
+                 (QStringList{QStringLiteral("add d: failed"), QStringLiteral("add e: done")}));
+        QVERIFY2(answers.reasons[0].contains(QStringLiteral("the keyring said no")),
+                 qPrintable(answers.reasons[0]));
+        QCOMPARE(rowIds(*process.list), QStringLiteral("abce"));
+        QCOMPARE(ids(process.readBack()), QStringLiteral("abce"));
     }
 
     void anUnreadableListIsANoticeOfTheRead() {

@@ -1,4 +1,5 @@
 #include "AccountListStore.h"
+#include "Await.h"
 #include "CredentialStore.h"
 #include "TemporarySettings.h"
 
@@ -14,12 +15,13 @@ private slots:
 
 void KeyringUnreachableTest::everyCallSaysWhy() {
     const auto keyring = CredentialStore::createForPlatform(QStringLiteral("VessoranTest"));
-    const CredentialStore::Lookup lookup = keyring->find(QStringLiteral("a@example.com"));
+    const CredentialStore::Lookup lookup = Await::find(*keyring, QStringLiteral("a@example.com"));
     QCOMPARE(lookup.status, CredentialStore::Lookup::Status::Unavailable);
     QVERIFY(!lookup.error.isEmpty());
-    QVERIFY(!keyring->store(QStringLiteral("a@example.com"), QStringLiteral("pw-a")).isEmpty());
-    QVERIFY(!keyring->remove(QStringLiteral("a@example.com")).isEmpty());
-    QVERIFY(!keyring->readAll().error.isEmpty());
+    QVERIFY(
+        !Await::store(*keyring, QStringLiteral("a@example.com"), QStringLiteral("pw-a")).isEmpty());
+    QVERIFY(!Await::remove(*keyring, QStringLiteral("a@example.com")).isEmpty());
+    QVERIFY(!Await::readAll(*keyring).error.isEmpty());
 }
 
 void KeyringUnreachableTest::storeKeepsTheListAndSaysWhy() {
@@ -30,19 +32,19 @@ void KeyringUnreachableTest::storeKeepsTheListAndSaysWhy() {
     const auto keyring = CredentialStore::createForPlatform(QStringLiteral("VessoranTest"));
     AccountListStore store(file.settings(), *keyring);
 
-    QList<Account> accounts = store.readAccounts();
+    QList<Account> accounts = Await::read(store);
     QCOMPARE(accounts.size(), 2);
     QVERIFY(accounts[0].password.isEmpty() && accounts[1].password.isEmpty());
 
     QList<Account> added = accounts;
     added.append({QStringLiteral("C"), QStringLiteral("c@example.com"), QStringLiteral("pw-c")});
-    const QString reason = store.writeAccounts(added);
+    const QString reason = Await::write(store, added);
     QVERIFY(reason.contains(QStringLiteral("c@example.com")));
     QCOMPARE(file.settings().value(QStringLiteral("accounts")).toString(), text);
 
     // Nothing to put into the keyring: a reorder needs none.
     accounts.move(0, 1);
-    QCOMPARE(store.writeAccounts(accounts), QString());
+    QCOMPARE(Await::write(store, accounts), QString());
     QCOMPARE(store.readAccounts().first().account, QStringLiteral("b@example.com"));
 }
 
