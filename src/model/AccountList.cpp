@@ -89,7 +89,8 @@ void AccountList::saveAccount(const Account& selected, qsizetype remembered, con
 void AccountList::deleteAccount(const Account& account, qsizetype position, QObject* receiver,
                                 Reply reply) {
     reloadIfStale();
-    const RowRef row = position >= 0 && position < size() ? refAt(position) : RowRef{};
+    const qsizetype shown = indexOfAccount(accounts_, account.account, position);
+    const RowRef row = shown >= 0 ? refAt(shown) : RowRef{};
     enqueue(
         [this, account, position, row](Reply finished) {
             qsizetype own = -1;

@@ -86,12 +86,38 @@ AccountListStore::Contents AccountListStore::readContents() {
     return contents;
 }
 
+void AccountListStore::inTurn(std::function<void(std::function<void()>)> job) {
+    jobs_.push_back([this, job = std::move(job)] {
+        job([this] {
+            jobRunning_ = false;
+            runNextJob();
+        });
+    });
+    if (!jobRunning_)
+        runNextJob();
+}
+
+void AccountListStore::runNextJob() {
+    if (jobs_.empty())
+        return;
+    const std::function<void()> next = std::move(jobs_.front());
+    jobs_.pop_front();
+    jobRunning_ = true;
+    next();
+}
+
 void AccountListStore::readPasswords(QObject* receiver, Reply<QString> reply) {
-    auto answer = [receiver = QPointer<QObject>(receiver),
-                   reply = std::move(reply)](const QString& notice) {
-        if (receiver)
-            reply(notice);
-    };
+    inTurn([this, receiver = QPointer<QObject>(receiver),
+            reply = std::move(reply)](const std::function<void()>& done) {
+        readPasswordsNow([receiver, reply, done](const QString& notice) {
+            done();
+            if (receiver)
+                reply(notice);
+        });
+    });
+}
+
+void AccountListStore::readPasswordsNow(std::function<void(QString)> answer) {
     loadSecrets([this, answer] {
         // Lists stored with passwords inline move them into the credential store, then drop
         // them from the text. A refusal leaves the text as it is, to be tried again at the next
@@ -134,10 +160,13 @@ void AccountListStore::readPasswords(QObject* receiver, Reply<QString> reply) {
 
 void AccountListStore::writeAccounts(const QList<Account>& accounts, QObject* receiver,
                                      Reply<QString> reply) {
-    write(accounts, [receiver = QPointer<QObject>(receiver),
-                     reply = std::move(reply)](const QString& reason) {
-        if (receiver)
-            reply(reason);
+    inTurn([this, accounts, receiver = QPointer<QObject>(receiver),
+            reply = std::move(reply)](const std::function<void()>& done) {
+        write(accounts, [receiver, reply, done](const QString& reason) {
+            done();
+            if (receiver)
+                reply(reason);
+        });
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,8 +20,8 @@ class QSettings;
 // The one home of the account list: the records in the preferences under "accounts", their
 // passwords in the credential store, one item per account ID (in its canonical spelling).
 // The preferences answer at once; the credential store may take long, so what waits for it
-// answers later, on the main thread, to a reply whose receiver is still there. One such call at
-// a time: the next starts once the one before has answered.
+// answers later, on the main thread, to a reply whose receiver is still there. Such calls take
+// their turn: each starts once the one before has answered.
 class AccountListStore {
     Q_DECLARE_TR_FUNCTIONS(AccountListStore)
 
@@ -63,6 +64,10 @@ private:
     };
     struct SecretWrite;
 
+    // Runs the job once the jobs before it are done; the job calls its argument when it is.
+    void inTurn(std::function<void(std::function<void()>)> job);
+    void runNextJob();
+    void readPasswordsNow(std::function<void(QString)> answer);
     void loadSecrets(std::function<void()> then);
     QList<Account> join(const QList<Account>& decoded, const QList<bool>& passwordInline);
     void write(const QList<Account>& accounts, std::function<void(QString)> finished);
@@ -77,6 +82,8 @@ private:
     CredentialStore& credentials_;
     // Receives the credential store's answers: none arrives once the store is gone.
     QObject replies_;
+    bool jobRunning_ = false;
+    std::deque<std::function<void()>> jobs_;
 
     // What the credential store holds for this service, by canonical account ID, once read.
     bool secretsLoaded_ = false;
