@@ -39,9 +39,16 @@ bool Popover::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::Move:
     case QEvent::Resize:
-    case QEvent::Hide:
         // Left behind by a window that moves away, it would point at nothing.
         if (watched == anchorWindow_)
+            close();
+        break;
+    case QEvent::Hide:
+        // A form still saving goes out of sight with the window, and closes once it is done: a
+        // window left visible would keep the application from quitting.
+        if (watched == anchorWindow_ && !form_->isEnabled())
+            hide();
+        else if (watched == anchorWindow_)
             close();
         break;
     case QEvent::ApplicationDeactivate:

@@ -6,6 +6,7 @@
 #include "ApplicationIdentity.h"
 #include "Await.h"
 #include "ContentView.h"
+#include "EditAccountView.h"
 #include "FormTestSupport.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
@@ -16,6 +17,7 @@
 #include "TestCredentials.h"
 #include "Vessoran.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QSettings>
@@ -96,6 +98,7 @@ private slots:
     void rowsWaitForTheirPasswords();
     void addFormShowsThatItSaves_data();
     void addFormShowsThatItSaves();
+    void closingTheWindowWhileAFormSavesLeavesNoWindow();
     void quitWaitsForTheLastChange_data();
     void quitWaitsForTheLastChange();
 };
@@ -185,6 +188,40 @@ void PendingChangesViewTest::addFormShowsThatItSaves() {
     QVERIFY(sameRecords({entered(form)}, {added}));
     QVERIFY(!fixture.row(QStringLiteral("Shop")));
     QCOMPARE(fixture.list->size(), 2);
+}
+
+void PendingChangesViewTest::closingTheWindowWhileAFormSavesLeavesNoWindow() {
+    Fixture fixture;
+    fixture.show();
+    QVERIFY(Await::settled(*fixture.list));
+    AccountListCell* work = fixture.row(QStringLiteral("Work"));
+    QTest::mouseClick(fixture.control(work, QStringLiteral("Edit")), Qt::LeftButton);
+    auto* form = QApplication::activeWindow()
+                     ? QApplication::activeWindow()->findChild<EditAccountView*>()
+                     : nullptr;
+    if (!form) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* found = window->findChild<EditAccountView*>())
+                form = found;
+        }
+    }
+    QVERIFY(form);
+    QPointer<QWidget> popover(form->window());
+    typeInto(entry(form, "password"), QStringLiteral("n3w-w0rk"));
+    fixture.slow.hold();
+    QTest::mouseClick(button(form, "confirm"), Qt::LeftButton);
+    QVERIFY(!form->isEnabled());
+
+    // Closing the main window then leaves no window shown, so the application quits (and then
+    // waits for the change).
+    fixture.view->close();
+    QCoreApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible(), qPrintable(window->metaObject()->className()));
+    fixture.slow.release();
+    QVERIFY(Await::settled(*fixture.list));
+    QTRY_VERIFY(!popover);
+    QCOMPARE(fixture.list->at(1).password, QStringLiteral("n3w-w0rk"));
 }
 
 void PendingChangesViewTest::quitWaitsForTheLastChange_data() {
