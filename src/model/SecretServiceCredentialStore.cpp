@@ -13,22 +13,29 @@
 
 namespace {
 
-const SecretSchema* schema() {
-    // Items stored by other tools under the same attributes carry another schema name.
-    static const SecretSchema schema = {"dev.dorvath.Vessoran.Password",
-                                        SECRET_SCHEMA_DONT_MATCH_NAME,
-                                        {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                        0,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr};
-    return &schema;
+// Items stored by other tools under the same attributes carry another schema name: searches
+// find them too, unless they ask for this application's own items only.
+enum class Match { AnyName, OwnName };
+
+const SecretSchema* schema(Match match = Match::AnyName) {
+    static const auto make = [](SecretSchemaFlags flags) {
+        return SecretSchema{"dev.dorvath.Vessoran.Password",
+                            flags,
+                            {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                             {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                             {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                            0,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            nullptr,
+                            nullptr};
+    };
+    static const SecretSchema any = make(SECRET_SCHEMA_DONT_MATCH_NAME);
+    static const SecretSchema own = make(SECRET_SCHEMA_NONE);
+    return match == Match::AnyName ? &any : &own;
 }
 
 template <auto release> struct Releaser {
@@ -78,12 +85,13 @@ struct Search {
 };
 
 // Finds the items without unlocking anything: a locked collection would otherwise prompt.
-QString search(SecretService* service, GHashTable* query, Search& found) {
+QString search(SecretService* service, GHashTable* query, Search& found,
+               Match match = Match::AnyName) {
     gchar** unlocked = nullptr;
     gchar** locked = nullptr;
     GError* rawError = nullptr;
-    secret_service_search_for_dbus_paths_sync(service, schema(), query, nullptr, &unlocked, &locked,
-                                              &rawError);
+    secret_service_search_for_dbus_paths_sync(service, schema(match), query, nullptr, &unlocked,
+                                              &locked, &rawError);
     ErrorPtr error(rawError);
     found.unlocked.reset(unlocked);
     found.locked.reset(locked);
@@ -223,7 +231,31 @@ QString SecretServiceCredentialStore::storeNow(const QString& serviceLabel, cons
                                serviceLabel.toUtf8().constData(), "account",
                                account.toUtf8().constData(), nullptr);
     ErrorPtr error(rawError);
-    return error ? refused(error.get()) : QString();
+    if (error)
+        return refused(error.get());
+
+    // An item that another tool stored under the same attributes is not replaced but joined by
+    // a second one, and a read could give either: the others go once this one is in.
+    ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
+    error.reset(rawError);
+    if (error)
+        return unreachable(error.get());
+    const TablePtr query = attributes(serviceLabel, &account);
+    Search all;
+    Search own;
+    if (QString reason = search(service.get(), query.get(), all); !reason.isEmpty())
+        return reason;
+    if (QString reason = search(service.get(), query.get(), own, Match::OwnName); !reason.isEmpty())
+        return reason;
+    for (gchar** path = all.unlocked.get(); path && *path; ++path) {
+        if (own.unlocked && g_strv_contains(own.unlocked.get(), *path))
+            continue;
+        secret_service_delete_item_dbus_path_sync(service.get(), *path, nullptr, &rawError);
+        error.reset(rawError);
+        if (error)
+            return refused(error.get());
+    }
+    return {};
 }
 
 QString SecretServiceCredentialStore::removeNow(const QString& serviceLabel,

@@ -17,6 +17,7 @@ private slots:
     void storesFindsReplacesAndRemoves_data();
     void storesFindsReplacesAndRemoves();
     void readsEveryItemOfItsLabelAtOnce();
+    void replacesAnItemStoredByAnotherTool();
     void tellsLockedItemsFromAbsentOnes();
     void answersLaterInCallOrderOnTheCallingThread();
     void answersNoReceiverThatIsGone();
@@ -92,6 +93,21 @@ void SecretServiceCredentialStoreTest::readsEveryItemOfItsLabelAtOnce() {
     QCOMPARE(items.secrets.keys().size(), expected.size());
     QVERIFY(items.secrets == expected);
     QCOMPARE(Await::remove(*other, QStringLiteral("user0@example.com")), QString());
+}
+
+void SecretServiceCredentialStoreTest::replacesAnItemStoredByAnotherTool() {
+    const QString account = QStringLiteral("hand@example.com");
+    secretTool({QStringLiteral("store"), QStringLiteral("--label=by hand"),
+                QStringLiteral("service"), label_, QStringLiteral("account"), account},
+               "pw-hand");
+    QCOMPARE(Await::store(*store_, account, QStringLiteral("pw-new")), QString());
+
+    // One item is left, with the new secret, for this store and for the other tool.
+    QCOMPARE(Await::readAll(*store_).secrets.value(account), QStringLiteral("pw-new"));
+    QCOMPARE(Await::find(*store_, account).secret, QStringLiteral("pw-new"));
+    const QByteArray found = secretTool({QStringLiteral("search"), QStringLiteral("--all"),
+                                         QStringLiteral("service"), label_});
+    QCOMPARE(found.count("[/"), 1);
 }
 
 void SecretServiceCredentialStoreTest::tellsLockedItemsFromAbsentOnes() {
