@@ -272,14 +272,16 @@ public:
         if (!waitUntil([&] { return (sheet = QApplication::activeModalWidget()) != nullptr; }))
             failed("add sheet");
         entry(sheet, QStringLiteral("&Custom Name"))->setText(name);
-        entry(sheet, QStringLiteral("&Account"))->setText(QStringLiteral("new%1@example.com").arg(round));
+        entry(sheet, QStringLiteral("&Account"))
+            ->setText(QStringLiteral("new%1@example.com").arg(round));
         entry(sheet, QStringLiteral("&Password"))->setText(QStringLiteral("new-password"));
         QAbstractButton* confirm = button(sheet, QStringLiteral("Add"));
 
         const double started = begin([&] { return row(window_, name) != nullptr; });
         QTest::mouseClick(confirm, Qt::LeftButton);
         const double returned = now();
-        const double shown = end(adds_, started, "add", [&] { return !sheet || !sheet->isVisible(); });
+        const double shown =
+            end(adds_, started, "add", [&] { return !sheet || !sheet->isVisible(); });
         phases_.keyringWritten.append(changes_.after(keyringFolder_, started));
         phases_.textWritten.append(changes_.after(settingsFolder_, started));
         phases_.clickReturned.append(returned - started);
@@ -345,7 +347,8 @@ public:
         };
         std::printf("  add, median ms from the click: keyring file written %s, preferences file "
                     "written %s, click returned %s, new row painted %s\n",
-                    qPrintable(phase(phases_.keyringWritten)), qPrintable(phase(phases_.textWritten)),
+                    qPrintable(phase(phases_.keyringWritten)),
+                    qPrintable(phase(phases_.textWritten)),
                     qPrintable(phase(phases_.clickReturned)), qPrintable(phase(phases_.rowShown)));
         std::fflush(stdout);
     }
@@ -362,8 +365,8 @@ private:
     // Waits for the result on screen (and for finished()), then a moment more, so that stalls
     // in the work queued behind it count too.
     double end(ActionTimes& times, double started, const char* what,
-               const std::function<bool()>& finished = [] { return true; }) {
-        if (!waitUntil([&] { return paints_.shownAt() >= 0 && finished(); }))
+               const std::function<bool()>& finished = {}) {
+        if (!waitUntil([&] { return paints_.shownAt() >= 0 && (!finished || finished()); }))
             failed(what);
         const double shown = paints_.shownAt();
         idle(30);
@@ -501,17 +504,19 @@ private:
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < count; ++i) {
-            accounts.append(QJsonObject{{QStringLiteral("customName"), QStringLiteral("Account %1").arg(i)},
-                                        {QStringLiteral("account"), accountId(i)}});
-            if (const QString error = KeyringItems::store(item.label, accountId(i),
-                                                          QStringLiteral("pw-%1-x").arg(i));
+            accounts.append(
+                QJsonObject{{QStringLiteral("customName"), QStringLiteral("Account %1").arg(i)},
+                            {QStringLiteral("account"), accountId(i)}});
+            if (const QString error =
+                    KeyringItems::store(item.label, accountId(i), QStringLiteral("pw-%1-x").arg(i));
                 !error.isEmpty())
                 qFatal("The keyring refused an item: %s", qPrintable(error));
         }
         QSettings settings(item.config.filePath(QStringLiteral("Dorvath/Vessoran.conf")),
                            QSettings::IniFormat);
-        settings.setValue(QStringLiteral("accounts"),
-                          QString::fromUtf8(QJsonDocument(accounts).toJson(QJsonDocument::Compact)));
+        settings.setValue(
+            QStringLiteral("accounts"),
+            QString::fromUtf8(QJsonDocument(accounts).toJson(QJsonDocument::Compact)));
         settings.sync();
         std::printf("%d accounts stored (keyring items written in %.1f s)\n", count,
                     timer.elapsed() / 1e3);
@@ -559,8 +564,8 @@ private:
         for (int run = 0; run < runs_; ++run) {
             bare.append(launch({QStringLiteral("launch")}, environment_));
             for (qsizetype i = 0; i < cases.size(); ++i)
-                times[i].append(launch({QStringLiteral("launch"), cases[i]->label},
-                                       environmentFor(*cases[i])));
+                times[i].append(
+                    launch({QStringLiteral("launch"), cases[i]->label}, environmentFor(*cases[i])));
         }
         const auto runsText = [](const QList<double>& values) {
             QStringList texts;
