@@ -178,23 +178,32 @@ QWidget* windowWithButton(const QString& text) {
     return nullptr;
 }
 
+void failed(const char* what) {
+    std::printf("%s: timed out\n", what);
+    std::fflush(stdout);
+    std::exit(1);
+}
+
 // A row's passwords are in once its Edit button can be pressed.
 bool passwordsShown(QWidget* window) {
     const QList<AccountListCell*> rows = visibleRows(window);
     return !rows.isEmpty() && std::all_of(rows.begin(), rows.end(), [](AccountListCell* cell) {
-        return button(cell, QStringLiteral("Edit"))->isEnabled();
+        const QAbstractButton* edit = button(cell, QStringLiteral("Edit"));
+        return edit && edit->isEnabled();
     });
+}
+
+// Milliseconds since the start when the rows were first painted with their passwords in.
+double passwordsOnScreen(QWidget* window, PaintWatch& paints) {
+    paints.expect([window] { return passwordsShown(window); });
+    if (!waitUntil([&] { return paints.shownAt() >= 0; }))
+        failed("launch");
+    return paints.shownAt();
 }
 
 void scrollTo(QWidget* window, bool bottom) {
     QScrollBar* bar = window->findChild<QScrollArea*>()->verticalScrollBar();
     bar->setValue(bottom ? bar->maximum() : bar->minimum());
-}
-
-void failed(const char* what) {
-    std::printf("%s: timed out\n", what);
-    std::fflush(stdout);
-    std::exit(1);
 }
 
 // The last change in each folder, timed on a thread of its own: a file written there (the
@@ -256,12 +265,7 @@ public:
                          QStringLiteral("/keyrings"))
         , changes_({settingsFolder_, keyringFolder_}) {}
 
-    double launchShown() {
-        paints_.expect([this] { return passwordsShown(window_); });
-        if (!waitUntil([this] { return paints_.shownAt() >= 0; }))
-            failed("launch");
-        return paints_.shownAt();
-    }
+    double launchShown() { return passwordsOnScreen(window_, paints_); }
 
     void add(int round) {
         const QString name = QStringLiteral("Benchmark %1").arg(round);
@@ -418,34 +422,50 @@ int runActions(int argc, char** argv, const QString& label, int rounds) {
 }
 
 // Child: a bare window of the application's size and title, or the application; each reports its
-// first paint.
+// first paint, and the application then its passwords on screen and the launch's longest stall
+// (unless mapwait has ended it by then).
 int runLaunch(int argc, char** argv, const QString& label) {
     QApplication app(argc, argv);
-    std::unique_ptr<QWidget> bare;
+    const bool bare = label.isEmpty();
+    struct FirstPaint : QObject {
+        bool quit = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                std::printf("painted\n");
+                std::fflush(stdout);
+                if (quit)
+                    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                qApp->removeEventFilter(this);
+            }
+            return false;
+        }
+    } painted;
+    painted.quit = bare;
+    app.installEventFilter(&painted);
+    std::unique_ptr<QWidget> window;
     std::unique_ptr<AppDelegate> delegate;
-    if (label.isEmpty()) {
-        bare = std::make_unique<QWidget>();
-        bare->resize(480, 300);
-        bare->setWindowTitle(QStringLiteral("Vessoran"));
-        bare->show();
+    if (bare) {
+        window = std::make_unique<QWidget>();
+        window->resize(480, 300);
+        window->setWindowTitle(QStringLiteral("Vessoran"));
+        window->show();
     } else {
         ApplicationIdentity::apply();
         delegate = std::make_unique<AppDelegate>(CredentialStore::createForPlatform(label));
         QMetaObject::invokeMethod(delegate.get(), &AppDelegate::applicationDidFinishLaunching,
                                   Qt::QueuedConnection);
     }
-    struct FirstPaint : QObject {
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                std::printf("painted\n");
-                std::fflush(stdout);
-                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-                qApp->removeEventFilter(this);
-            }
-            return false;
-        }
-    } painted;
-    app.installEventFilter(&painted);
+    StallMeter meter;
+    const double loopStarted = now();
+    if (!bare) {
+        QTimer::singleShot(0, &app, [&] {
+            PaintWatch paints(delegate->window());
+            const double shown = passwordsOnScreen(delegate->window(), paints) - loopStarted;
+            std::printf("passwords %.1f %.1f\n", shown, meter.longest());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+    }
     return app.exec();
 }
 
@@ -530,8 +550,15 @@ private:
         return environment;
     }
 
-    // Milliseconds from the start to the first paint, or to the mapped window.
-    double launch(const QStringList& arguments, const QProcessEnvironment& environment) {
+    struct Launch {
+        // From the start to the first paint, or to the mapped window.
+        double shown = -1;
+        // From the event loop's start: the passwords on screen, the longest stall until then.
+        double passwords = -1;
+        double stall = -1;
+    };
+
+    Launch launch(const QStringList& arguments, const QProcessEnvironment& environment) {
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -543,29 +570,39 @@ private:
             child.start(mapWait_, QStringList{QStringLiteral("Vessoran"),
                                               QCoreApplication::applicationFilePath()} +
                                       arguments);
-        double milliseconds = -1;
+        Launch launch;
         while (child.waitForReadyRead(60000) || child.canReadLine()) {
             while (child.canReadLine()) {
                 const QString line = QString::fromUtf8(child.readLine()).trimmed();
-                if (line == QLatin1String("painted") && mapWait_.isEmpty())
-                    milliseconds = timer.nsecsElapsed() / 1e6;
-                else if (!mapWait_.isEmpty() && !line.isEmpty() && line[0].isDigit())
-                    milliseconds = line.toDouble();
+                if (line == QLatin1String("painted") && mapWait_.isEmpty()) {
+                    launch.shown = timer.nsecsElapsed() / 1e6;
+                } else if (line.startsWith(QLatin1String("passwords "))) {
+                    launch.passwords = line.section(QLatin1Char(' '), 1, 1).toDouble();
+                    launch.stall = line.section(QLatin1Char(' '), 2, 2).toDouble();
+                } else if (!mapWait_.isEmpty() && !line.isEmpty() && line[0].isDigit()) {
+                    launch.shown = line.toDouble();
+                }
             }
         }
         child.waitForFinished(60000);
-        return milliseconds;
+        return launch;
     }
 
     void launches(const QList<Case*>& cases) {
         QList<double> bare;
-        QList<QList<double>> times(cases.size());
+        QList<QList<double>> times(cases.size()), passwords(cases.size()), stalls(cases.size());
         // Interleaved, so that the machine's ups and downs fall on all alike.
         for (int run = 0; run < runs_; ++run) {
-            bare.append(launch({QStringLiteral("launch")}, environment_));
-            for (qsizetype i = 0; i < cases.size(); ++i)
-                times[i].append(
-                    launch({QStringLiteral("launch"), cases[i]->label}, environmentFor(*cases[i])));
+            bare.append(launch({QStringLiteral("launch")}, environment_).shown);
+            for (qsizetype i = 0; i < cases.size(); ++i) {
+                const Launch launched =
+                    launch({QStringLiteral("launch"), cases[i]->label}, environmentFor(*cases[i]));
+                times[i].append(launched.shown);
+                if (launched.passwords >= 0) {
+                    passwords[i].append(launched.passwords);
+                    stalls[i].append(launched.stall);
+                }
+            }
         }
         const auto runsText = [](const QList<double>& values) {
             QStringList texts;
@@ -573,14 +610,20 @@ private:
                 texts.append(QString::number(value, 'f', 1));
             return texts.join(QLatin1Char(' '));
         };
-        std::printf("\nLaunch, median ms, x bare window (runs)\n");
+        std::printf("\nLaunch: median ms, x bare window (each run); passwords on screen, median ms "
+                    "after the event loop started; longest stall until then, max of the runs\n");
         std::printf("  %-14s %8.1f %6.2f  (%s)\n", "bare window", median(bare), 1.0,
                     qPrintable(runsText(bare)));
-        for (qsizetype i = 0; i < cases.size(); ++i)
-            std::printf("  %-14s %8.1f %6.2f  (%s)\n",
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            std::printf("  %-14s %8.1f %6.2f  (%s)",
                         qPrintable(QStringLiteral("%1 accounts").arg(cases[i]->count)),
                         median(times[i]), median(times[i]) / median(bare),
                         qPrintable(runsText(times[i])));
+            if (!passwords[i].isEmpty())
+                std::printf("; passwords %.1f, stall %.1f", median(passwords[i]),
+                            maximum(stalls[i]));
+            std::printf("\n");
+        }
         std::fflush(stdout);
     }
 
