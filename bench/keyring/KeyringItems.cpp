@@ -43,7 +43,12 @@ QString KeyringItems::store(const QString& service, const QString& account, cons
 
 QString KeyringItems::clear(const QString& service) {
     GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "service", service.toUtf8().constData(),
-                               nullptr);
+    GList* items = secret_password_search_sync(schema(), SECRET_SEARCH_ALL, nullptr, &error,
+                                               "service", service.toUtf8().constData(), nullptr);
+    // One at a time: libsecret's own clear sends every deletion at once, and a thousand of them
+    // outlast the D-Bus time-out.
+    for (GList* item = items; item && !error; item = item->next)
+        secret_item_delete_sync(SECRET_ITEM(item->data), nullptr, &error);
+    g_list_free_full(items, g_object_unref);
     return reason(error);
 }
