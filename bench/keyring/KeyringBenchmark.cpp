@@ -125,8 +125,10 @@ public:
     double shownAt() const { return shownAt_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && shownAt_ < 0 && shown_ &&
-            static_cast<QWidget*>(watched)->window() == window_ && shown_())
+        if (event->type() != QEvent::Paint || shownAt_ >= 0 || !shown_)
+            return false;
+        if (const auto* widget = qobject_cast<QWidget*>(watched);
+            widget && widget->window() == window_ && shown_())
             shownAt_ = now();
         return false;
     }
