@@ -250,7 +250,8 @@ struct ActionTimes {
     }
 };
 
-// Where the time of an add goes, from the click, in the order the effects happen today.
+// Where the time of an add goes, from the click: the keyring's file written, the preferences
+// file written, the click returned, the new row painted.
 struct AddPhases {
     QList<double> keyringWritten, textWritten, clickReturned, rowShown;
 };
