@@ -2,6 +2,7 @@
 
 #include "AccountList.h"
 #include "AccountListStore.h"
+#include "Await.h"
 #include "KeyringTestSupport.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
@@ -11,7 +12,8 @@
 #include <QTest>
 
 // A real store: a preferences file of its own and a credential service label no other test uses;
-// and the list that the forms change, over it.
+// and the list that the forms change, over it. The store takes one call at a time: a test writes
+// through it once the list is settled.
 struct StoreUnderTest {
     TemporarySettings settings;
     QString serviceLabel = KeyringTestSupport::uniqueServiceLabel();

@@ -55,7 +55,8 @@ private:
 
 void PopoverTest::init() {
     data_ = std::make_unique<StoreUnderTest>();
-    QVERIFY(data_->store.writeAccounts({home, work}).isEmpty());
+    QVERIFY(Await::settled(data_->accounts));
+    QCOMPARE(Await::write(data_->store, {home, work}), QString());
 }
 
 void PopoverTest::pointsAtTheAnchor_data() {
@@ -140,8 +141,9 @@ void PopoverTest::closesWhenTheFormIsDone() {
     typeInto(entry(open.form, "customName"), QStringLiteral("Renamed"));
     QTest::mouseClick(button(open.form, buttonName.toLatin1().constData()), Qt::LeftButton);
 
-    QCOMPARE(closed.size(), 1);
+    QTRY_COMPARE(closed.size(), 1);
     QTRY_VERIFY(open.popover.isNull());
+    QVERIFY(Await::settled(data_->accounts));
     QCOMPARE(data_->store.readAccounts().first().customName, storedName);
 }
 
@@ -153,7 +155,7 @@ void PopoverTest::staysOpenUnderTheFormsAlert() {
     ModalAnswerer answerer(open.popover.data(), QStringLiteral("OK"));
     QTest::mouseClick(button(open.form, "confirm"), Qt::LeftButton);
 
-    QCOMPARE(answerer.answered(), 1);
+    QTRY_COMPARE(answerer.answered(), 1);
     QCOMPARE(closed.size(), 0);
     QVERIFY(open.popover->isVisible());
     QCOMPARE(entry(open.form, "account")->text(), work.account);

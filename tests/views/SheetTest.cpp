@@ -38,6 +38,7 @@ void SheetTest::goesWhenTheFormIsDone() {
     QFETCH(QString, buttonName);
     QFETCH(int, written);
     StoreUnderTest data;
+    QVERIFY(Await::settled(data.accounts));
     QWidget window;
     window.show();
     auto* form = new AddAccountView(data.accounts);
@@ -45,8 +46,14 @@ void SheetTest::goesWhenTheFormIsDone() {
     fill(form, {QStringLiteral("Home"), QStringLiteral("me@example.com"), QStringLiteral("pw")});
     QTest::mouseClick(button(form, buttonName.toLatin1().constData()), Qt::LeftButton);
 
-    QVERIFY(!sheet->isVisible());
+    // A confirmed form stays, saving, until its write is done; a cancelled one goes at once.
+    QCOMPARE(sheet->isVisible(), written > 0);
+    if (written > 0) {
+        QTest::keyClick(entry(form, "account"), Qt::Key_Escape);
+        QVERIFY(sheet->isVisible());
+    }
     QTRY_VERIFY(sheet.isNull());
+    QVERIFY(Await::settled(data.accounts));
     QCOMPARE(data.store.readAccounts().size(), written);
 }
 
