@@ -379,7 +379,11 @@ int runParent(int argc, char** argv) {
     };
 
     for (int count : {0, 100, 1000, 10000}) {
+        // Holds the passwords already, as the child's stand-in does: storing the list writes
+        // only its text.
         MemoryCredentialStore seed;
+        for (const Account& account : sampleAccounts(count))
+            seed.items.insert(account.account, account.password);
         runCase(QStringLiteral("%1 accounts").arg(count), count, QStringLiteral("memory"), seed);
     }
     if (keyring) {

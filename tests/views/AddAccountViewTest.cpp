@@ -53,13 +53,16 @@ void AddAccountViewTest::appendsLast() {
     QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Add"));
     QSignalSpy dismissed(&view, &AddAccountView::dismissed);
     fill(&view, added);
+    data.keyring.hold();
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
 
     // While the keyring stores the password, the form says so and takes no second press.
     QVERIFY(!view.isEnabled());
     QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Saving…"));
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
+    QCOMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store ") + added.account});
     QCOMPARE(dismissed.size(), 0);
+    data.keyring.release();
     QTRY_COMPARE(dismissed.size(), 1);
     QVERIFY(Await::settled(data.accounts));
     QCOMPARE(data.accounts.size(), stored.size() + 1);

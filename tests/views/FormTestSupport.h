@@ -4,6 +4,7 @@
 #include "AccountListStore.h"
 #include "Await.h"
 #include "KeyringTestSupport.h"
+#include "SlowCredentialStore.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
 
@@ -18,7 +19,9 @@ struct StoreUnderTest {
     TemporarySettings settings;
     QString serviceLabel = KeyringTestSupport::uniqueServiceLabel();
     std::unique_ptr<CredentialStore> credentials = TestCredentials::open(serviceLabel);
-    AccountListStore store{settings.settings(), *credentials};
+    // Passes the calls on as they come, until a test holds them to look at a pending change.
+    SlowCredentialStore keyring{*credentials};
+    AccountListStore store{settings.settings(), keyring};
     AccountList accounts{store};
 };
 

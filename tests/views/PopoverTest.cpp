@@ -48,6 +48,7 @@ private slots:
     void closesWhenTheFormIsDone_data();
     void closesWhenTheFormIsDone();
     void staysOpenUnderTheFormsAlert();
+    void staysOpenWhileTheFormSaves();
 
 private:
     std::unique_ptr<StoreUnderTest> data_;
@@ -163,6 +164,29 @@ void PopoverTest::staysOpenUnderTheFormsAlert() {
     // Escape still closes it afterwards.
     QTest::keyClick(entry(open.form, "account"), Qt::Key_Escape);
     QCOMPARE(closed.size(), 1);
+}
+
+void PopoverTest::staysOpenWhileTheFormSaves() {
+    OpenPopover open(*data_);
+    QVERIFY(QTest::qWaitForWindowExposed(open.popover));
+    QSignalSpy closed(open.popover.data(), &Popover::closed);
+    typeInto(entry(open.form, "password"), QStringLiteral("changed-pw"));
+    data_->keyring.hold();
+    QTest::mouseClick(button(open.form, "confirm"), Qt::LeftButton);
+    QCOMPARE(button(open.form, "confirm")->text(), QStringLiteral("Saving…"));
+
+    // Neither a click elsewhere nor Escape closes it before the form knows how the write ended.
+    QTest::mouseClick(open.window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 250));
+    QTest::keyClick(entry(open.form, "account"), Qt::Key_Escape);
+    QTest::qWait(50);
+    QCOMPARE(closed.size(), 0);
+    QVERIFY(open.popover->isVisible());
+
+    data_->keyring.release();
+    QTRY_COMPARE(closed.size(), 1);
+    QTRY_VERIFY(open.popover.isNull());
+    QVERIFY(Await::settled(data_->accounts));
+    QVERIFY(data_->store.readAccounts().first().password == QStringLiteral("changed-pw"));
 }
 
 QTEST_MAIN(PopoverTest)

@@ -44,14 +44,18 @@ void SheetTest::goesWhenTheFormIsDone() {
     auto* form = new AddAccountView(data.accounts);
     QPointer<Sheet> sheet = Sheet::open(form, &window);
     fill(form, {QStringLiteral("Home"), QStringLiteral("me@example.com"), QStringLiteral("pw")});
+    data.keyring.hold();
     QTest::mouseClick(button(form, buttonName.toLatin1().constData()), Qt::LeftButton);
 
-    // A confirmed form stays, saving, until its write is done; a cancelled one goes at once.
-    QCOMPARE(sheet->isVisible(), written > 0);
+    // A confirmed form stays, saving, until its write is done, Escape or not; a cancelled one
+    // goes at once.
+    QCOMPARE(!sheet.isNull() && sheet->isVisible(), written > 0);
     if (written > 0) {
         QTest::keyClick(entry(form, "account"), Qt::Key_Escape);
-        QVERIFY(sheet->isVisible());
+        QTest::qWait(50);
+        QVERIFY(!sheet.isNull() && sheet->isVisible());
     }
+    data.keyring.release();
     QTRY_VERIFY(sheet.isNull());
     QVERIFY(Await::settled(data.accounts));
     QCOMPARE(data.store.readAccounts().size(), written);
