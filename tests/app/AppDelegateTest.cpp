@@ -144,9 +144,18 @@ private slots:
         preferences.sync();
 
         FullDisk full;
-        AppDelegate delegate(testKeyring());
+        const std::unique_ptr<CredentialStore> keyring = testKeyring();
+        auto slow = std::make_unique<SlowCredentialStore>(*keyring);
+        SlowCredentialStore& calls = *slow;
+        calls.hold();
+        AppDelegate delegate(std::move(slow));
         ModalAnswerer answerer(this, QStringLiteral("OK"));
         delegate.applicationDidFinishLaunching();
+        // The window is up before the keyring answers; the conversion is tried once it has.
+        QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
+        QTest::qWait(100);
+        QCOMPARE(answerer.answered(), 0);
+        calls.release();
         QTRY_COMPARE(answerer.answered(), 1);
         QCOMPARE(answerer.title(), QStringLiteral("The account list could not be saved"));
         QVERIFY2(

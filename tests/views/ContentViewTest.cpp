@@ -496,7 +496,16 @@ private slots:
         QVERIFY(!fixture.rows()[1]->showPassword());
     }
 
+    void failedWriteShowsAnAlert_data() {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("move") << false << "The new order of the accounts could not be saved.";
+        QTest::newRow("delete") << true << "The account could not be deleted.";
+    }
+
     void failedWriteShowsAnAlert() {
+        QFETCH(bool, deleting);
+        QFETCH(QString, sentence);
         Fixture fixture;
         QList<Account> stored = accounts(QStringLiteral("bc"));
         stored.prepend(
@@ -506,12 +515,14 @@ private slots:
         QVERIFY(QFile::remove(fixture.settings.fileName()));
         QVERIFY(QDir().mkdir(fixture.settings.fileName()));
         ModalAnswerer answerer(&view, QStringLiteral("OK"));
-        view.moveAccount({0}, 3);
+        if (deleting)
+            QTest::mouseClick(fixture.rows()[0]->controls().last(), Qt::LeftButton);
+        else
+            view.moveAccount({0}, 3);
         QTRY_COMPARE(answerer.answered(), 1);
         QCOMPARE(answerer.title(), QStringLiteral("Could Not Save"));
         QCOMPARE(answerer.text(), QStringLiteral("Could Not Save"));
-        QVERIFY2(answerer.informativeText().startsWith(
-                     QStringLiteral("The new order of the accounts could not be saved.\n\n")),
+        QVERIFY2(answerer.informativeText().startsWith(sentence + QStringLiteral("\n\n")),
                  qPrintable(answerer.informativeText()));
         QVERIFY(answerer.textWasPlain());
         QCOMPARE(fixture.shownIds(), QStringLiteral("<b>a</b>bc"));
