@@ -566,10 +566,16 @@ private slots:
 
     void onlyTheRowsInViewAreWidgets() {
         Fixture fixture;
-        QList<Account> many;
+        // The records alone, with no password in the keyring: storing 300 secrets would keep the
+        // keyring busy for many seconds, and no row here shows one.
+        QStringList records;
         for (int i = 0; i < 300; ++i)
-            many.append({QStringLiteral("Name %1").arg(i), QStringLiteral("id%1").arg(i), {}});
-        fixture.show(many);
+            records.append(QStringLiteral(R"({"customName":"Name %1","account":"id%1"})").arg(i));
+        fixture.settings.settings().setValue(QStringLiteral("accounts"),
+                                             QLatin1Char('[') + records.join(QLatin1Char(',')) +
+                                                 QLatin1Char(']'));
+        fixture.open();
+        QVERIFY(Await::settled(*fixture.list));
         QList<AccountListCell*> rows = fixture.rows();
         QVERIFY(!rows.isEmpty());
         QVERIFY(rows.size() < 20);
