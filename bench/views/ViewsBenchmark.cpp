@@ -1,7 +1,8 @@
 // Launch time, time per action and peak memory of the main window with no, 100, 1,000 and
 // 10,000 stored accounts, beside a bare window of the same size; and, as the floor of every
 // action, the time to encode the same list and save it durably. Each launch runs in a child
-// process of its own, so that its time and peak memory are its own.
+// process of its own, so that its time and peak memory are its own. The launch is timed to the
+// first paint, which comes before the passwords; the peak memory is taken once they are in.
 //
 //   ViewsBenchmark                 all cases on the in-memory credential store
 //   ViewsBenchmark --keyring       also the launch with 100 accounts on the Secret Service
@@ -14,6 +15,7 @@
 #include "AccountListStore.h"
 #include "AppDelegate.h"
 #include "ApplicationIdentity.h"
+#include "Await.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
 #include "MemoryCredentialStore.h"
@@ -34,9 +36,13 @@
 #include <QTimer>
 #include <QUuid>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace {
+
+// Long enough for any write of the in-memory store or the test keyring.
+constexpr std::chrono::seconds writeLimit(60);
 
 const QString organization = QStringLiteral("Dorvath");
 const QString application = QStringLiteral("Vessoran");
@@ -94,7 +100,7 @@ int runBare(int argc, char** argv) {
     window.resize(480, 300);
     window.setWindowTitle(QStringLiteral("Vessoran"));
     FirstPaint painted([] {
-        std::printf("painted %.1f\n", peakMemory());
+        std::printf("painted\npeak %.1f\n", peakMemory());
         std::fflush(stdout);
         QCoreApplication::quit();
     });
@@ -104,18 +110,21 @@ int runBare(int argc, char** argv) {
 
 struct Timing {
     QList<double> total;
-    // The part after the click's own work (for most actions the store's write): the list
-    // reading the new list and redrawing.
+    // The part after the click's own work (for most actions the store's write, until it
+    // answers): the list reading the new list and redrawing.
     QList<double> redraw;
 };
 
-// The time from a click (or drop) to the end of the list's redraw: the write is synchronous;
-// the redraw runs from the event queue, then the window paints.
-void timeAction(Timing& timing, QWidget* window, const std::function<void()>& action) {
+// The time from a click (or drop) to the end of the list's redraw: the write answers later,
+// with the event loop running; the redraw runs from the event queue, then the window paints.
+void timeAction(Timing& timing, AppDelegate& delegate, const std::function<void()>& action) {
     QElapsedTimer timer;
     timer.start();
     action();
+    if (!delegate.finishChanges(writeLimit))
+        qFatal("A change was not written");
     const qint64 acted = timer.nsecsElapsed();
+    QWidget* window = delegate.window();
     QCoreApplication::sendPostedEvents();
     window->repaint();
     timing.total.append(timer.nsecsElapsed() / 1e6);
@@ -133,7 +142,8 @@ QList<AccountListCell*> cellsInOrder(QWidget* window) {
     return cells;
 }
 
-void measureActions(QWidget* window, int rounds, int count) {
+void measureActions(AppDelegate& delegate, int rounds, int count) {
+    QWidget* window = delegate.window();
     auto* content = window->findChild<ContentView*>();
     Timing add, remove, move, reveal;
     for (int round = 0; round < rounds; ++round) {
@@ -150,20 +160,20 @@ void measureActions(QWidget* window, int rounds, int count) {
             ->setText(QStringLiteral("new%1@example.com").arg(round));
         sheet->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("pw"));
         auto* confirm = sheet->findChild<QAbstractButton*>(QStringLiteral("confirm"));
-        timeAction(add, window, [&] { confirm->click(); });
+        timeAction(add, delegate, [&] { confirm->click(); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // Delete the first row, which is in view.
         AccountListCell* first = cellsInOrder(window).first();
         auto* trash = first->controls().last();
-        timeAction(remove, window, [&] { QTest::mouseClick(trash, Qt::LeftButton); });
+        timeAction(remove, delegate, [&] { QTest::mouseClick(trash, Qt::LeftButton); });
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         // A drop of the first row below the last one, as the list makes it.
-        timeAction(move, window, [&] { content->moveAccount({0}, count); });
+        timeAction(move, delegate, [&] { content->moveAccount({0}, count); });
 
         AccountListCell* cell = cellsInOrder(window).first();
-        timeAction(reveal, window,
+        timeAction(reveal, delegate,
                    [&] { QTest::mouseClick(cell->controls().first(), Qt::LeftButton); });
     }
     std::printf("actions %.1f %.1f %.1f %.1f | redraw %.1f %.1f %.1f %.1f\n", median(add.total),
@@ -171,8 +181,8 @@ void measureActions(QWidget* window, int rounds, int count) {
                 median(remove.redraw), median(move.redraw), median(reveal.redraw));
 }
 
-// Child: launch the application on the accounts the parent stored, report the first paint;
-// with "actions", then time the actions.
+// Child: launch the application on the accounts the parent stored, report the first paint and,
+// once the passwords are in, the peak memory; with "actions", then time the actions.
 int runApplication(int argc, char** argv, const QString& credentials, bool actions) {
     QApplication app(argc, argv);
     ApplicationIdentity::apply();
@@ -195,10 +205,14 @@ int runApplication(int argc, char** argv, const QString& credentials, bool actio
     }
     AppDelegate delegate(std::move(store));
     FirstPaint painted([&] {
-        std::printf("painted %.1f\n", peakMemory());
+        std::printf("painted\n");
+        std::fflush(stdout);
+        if (!delegate.finishChanges(writeLimit))
+            qFatal("The passwords were not read");
+        std::printf("peak %.1f\n", peakMemory());
         std::fflush(stdout);
         if (actions)
-            measureActions(delegate.window(), 21, qEnvironmentVariableIntValue("BENCH_ACCOUNTS"));
+            measureActions(delegate, 21, qEnvironmentVariableIntValue("BENCH_ACCOUNTS"));
         QCoreApplication::quit();
     });
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
@@ -233,9 +247,10 @@ Launch launchChild(const QStringList& arguments, const QProcessEnvironment& envi
             const QString line = QString::fromUtf8(child.readLine()).trimmed();
             if (line.startsWith(QLatin1String("seeded "))) {
                 seeding = line.mid(7).toDouble();
-            } else if (line.startsWith(QLatin1String("painted "))) {
+            } else if (line == QLatin1String("painted")) {
                 launch.milliseconds = timer.nsecsElapsed() / 1e6 - seeding;
-                launch.peakMiB = line.mid(8).toDouble();
+            } else if (line.startsWith(QLatin1String("peak "))) {
+                launch.peakMiB = line.mid(5).toDouble();
             } else if (line.startsWith(QLatin1String("actions "))) {
                 launch.actions = line.mid(8);
             } else if (!mapWait.isEmpty() && !line.isEmpty() && line[0].isDigit()) {
@@ -274,7 +289,7 @@ void storeAccounts(const QString& configFolder, int count, CredentialStore& cred
     QSettings settings(configFolder + QStringLiteral("/Dorvath/Vessoran.conf"),
                        QSettings::IniFormat);
     AccountListStore store(settings, credentials);
-    if (const QString error = store.writeAccounts(sampleAccounts(count)); !error.isEmpty())
+    if (const QString error = Await::write(store, sampleAccounts(count)); !error.isEmpty())
         qFatal("The accounts could not be stored: %s", qPrintable(error));
 }
 
@@ -364,7 +379,11 @@ int runParent(int argc, char** argv) {
     };
 
     for (int count : {0, 100, 1000, 10000}) {
+        // Holds the passwords already, as the child's stand-in does: storing the list writes
+        // only its text.
         MemoryCredentialStore seed;
+        for (const Account& account : sampleAccounts(count))
+            seed.items.insert(account.account, account.password);
         runCase(QStringLiteral("%1 accounts").arg(count), count, QStringLiteral("memory"), seed);
     }
     if (keyring) {

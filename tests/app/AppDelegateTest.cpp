@@ -5,9 +5,13 @@
 #include "FullDisk.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
+#include "SlowCredentialStore.h"
 #include "TestCredentials.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,6 +22,20 @@ namespace {
 
 std::unique_ptr<CredentialStore> testKeyring() {
     return TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
+}
+
+// Fills the add form in the window's sheet with the account, and confirms it.
+void addThroughTheSheet(QWidget* window, const Account& account) {
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->accessibleName() == QLatin1String("Add account"))
+            button->click();
+    }
+    QWidget* sheet = QApplication::activeModalWidget();
+    QVERIFY(sheet);
+    sheet->findChild<QLineEdit*>(QStringLiteral("customName"))->setText(account.customName);
+    sheet->findChild<QLineEdit*>(QStringLiteral("account"))->setText(account.account);
+    sheet->findChild<QLineEdit*>(QStringLiteral("password"))->setText(account.password);
+    sheet->findChild<QAbstractButton*>(QStringLiteral("confirm"))->click();
 }
 
 } // namespace
@@ -126,9 +144,18 @@ private slots:
         preferences.sync();
 
         FullDisk full;
-        AppDelegate delegate(testKeyring());
+        const std::unique_ptr<CredentialStore> keyring = testKeyring();
+        auto slow = std::make_unique<SlowCredentialStore>(*keyring);
+        SlowCredentialStore& calls = *slow;
+        calls.hold();
+        AppDelegate delegate(std::move(slow));
         ModalAnswerer answerer(this, QStringLiteral("OK"));
         delegate.applicationDidFinishLaunching();
+        // The window is up before the keyring answers; the conversion is tried once it has.
+        QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
+        QTest::qWait(100);
+        QCOMPARE(answerer.answered(), 0);
+        calls.release();
         QTRY_COMPARE(answerer.answered(), 1);
         QCOMPARE(answerer.title(), QStringLiteral("The account list could not be saved"));
         QVERIFY2(
@@ -137,6 +164,43 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(answerer.answered(), 1);
         QVERIFY(delegate.window()->isVisible());
+    }
+
+    // Quitting waits for a change still being written, and says so when it cannot finish.
+    void quittingWaitsForThePendingChange_data() {
+        QTest::addColumn<bool>("keyringAnswers");
+        QTest::newRow("the keyring answers in time") << true;
+        QTest::newRow("the keyring never answers") << false;
+    }
+
+    void quittingWaitsForThePendingChange() {
+        QFETCH(bool, keyringAnswers);
+        const std::unique_ptr<CredentialStore> keyring = testKeyring();
+        auto slow = std::make_unique<SlowCredentialStore>(*keyring);
+        SlowCredentialStore& calls = *slow;
+        AppDelegate delegate(std::move(slow));
+        delegate.applicationDidFinishLaunching();
+        QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
+        // Reading the passwords comes first.
+        QVERIFY(delegate.finishChanges(std::chrono::seconds(30)));
+
+        calls.hold();
+        const Account added{QStringLiteral("Home"), QStringLiteral("me@example.com"),
+                            QStringLiteral("home-pw")};
+        addThroughTheSheet(delegate.window(), added);
+        QTRY_COMPARE(calls.waiting(), QStringList{QStringLiteral("store me@example.com")});
+        ModalAnswerer answerer(this, QStringLiteral("OK"));
+        if (keyringAnswers)
+            QTimer::singleShot(100, this, [&calls] { calls.release(); });
+        QCOMPARE(delegate.finishChanges(std::chrono::seconds(keyringAnswers ? 30 : 1)),
+                 keyringAnswers);
+
+        QCOMPARE(answerer.answered(), keyringAnswers ? 0 : 1);
+        if (!keyringAnswers)
+            QCOMPARE(answerer.title(), QStringLiteral("Your last change could not be saved"));
+        // The stored list is the one before the change or the one after it.
+        QCOMPARE(QSettings().value(QStringLiteral("accounts")).toString().contains(added.account),
+                 keyringAnswers);
     }
 
     void closedWindowComesForwardAgain() {

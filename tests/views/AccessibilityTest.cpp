@@ -1,6 +1,7 @@
 #include "AccountList.h"
 #include "AccountListCellAccessible.h"
 #include "AccountListStore.h"
+#include "Await.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
@@ -89,7 +90,8 @@ struct Window {
     std::unique_ptr<CredentialStore> credentials =
         TestCredentials::open(KeyringTestSupport::uniqueServiceLabel());
     AccountListStore store{settings.settings(), *credentials};
-    const QString writeError = store.writeAccounts(
+    const QString writeError = Await::write(
+        store,
         {{QStringLiteral("Home"), QStringLiteral("home@example.com"), QStringLiteral("home-pw")}});
     AccountList accounts{store};
     QStringList scripts;
@@ -110,6 +112,7 @@ private slots:
         view.resize(480, 300);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(Await::settled(home.accounts));
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&view);
 
         // Add.
@@ -143,8 +146,8 @@ private slots:
         press(find(row, QAccessible::Button, QStringLiteral("Edit")));
         enter(QStringLiteral("Custom Name"), QStringLiteral("Office"));
         press(find(application(), QAccessible::Button, QStringLiteral("Save")));
+        QTRY_VERIFY(find(window, QAccessible::Grouping, QStringLiteral("Office")));
         row = find(window, QAccessible::Grouping, QStringLiteral("Office"));
-        QVERIFY(row);
 
         // Log in.
         press(find(row, QAccessible::Button, QStringLiteral("Login")));
@@ -154,13 +157,14 @@ private slots:
 
         // Reorder, as Ctrl+Up would.
         press(row, AccountListCellAccessible::moveUpAction);
-        QCOMPARE(namesOf(window, QAccessible::Grouping),
-                 (QStringList{QStringLiteral("Office"), QStringLiteral("Home")}));
+        QTRY_COMPARE(namesOf(window, QAccessible::Grouping),
+                     (QStringList{QStringLiteral("Office"), QStringLiteral("Home")}));
 
         // Delete.
         press(find(find(window, QAccessible::Grouping, QStringLiteral("Home")), QAccessible::Button,
                    QStringLiteral("Delete account")));
-        QCOMPARE(namesOf(window, QAccessible::Grouping), QStringList{QStringLiteral("Office")});
+        QTRY_COMPARE(namesOf(window, QAccessible::Grouping), QStringList{QStringLiteral("Office")});
+        QVERIFY(Await::settled(home.accounts));
 
         const QList<Account> stored = home.store.readAccounts();
         QCOMPARE(stored.size(), 1);
@@ -175,6 +179,7 @@ private slots:
         view.show();
         view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(Await::settled(home.accounts));
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&view);
 
         QAccessibleInterface* add =

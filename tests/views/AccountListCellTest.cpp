@@ -1,6 +1,7 @@
 #include "AccountListCell.h"
 #include "AccountList.h"
 #include "AccountListStore.h"
+#include "Await.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
@@ -23,12 +24,20 @@ struct Fixture {
         , store(settings.settings(), *credentials)
         , runner(std::make_unique<RecordingScriptingService>(scripts)) {}
 
-    void storeAccounts(const QList<Account>& accounts) {
-        if (const QString error = store.writeAccounts(accounts); !error.isEmpty())
+    // The list reads its passwords first; the store takes one call at a time.
+    void settle() {
+        if (!Await::settled(accounts))
+            qFatal("The list did not read its passwords");
+    }
+
+    void storeAccounts(const QList<Account>& stored) {
+        settle();
+        if (const QString error = Await::write(store, stored); !error.isEmpty())
             qFatal("%s", qPrintable(error));
     }
 
     AccountListCell& cell(const Account& account, int position = 0) {
+        settle();
         row = std::make_unique<AccountListCell>(accounts, runner, account, position);
         row->show();
         return *row;
@@ -179,6 +188,7 @@ private slots:
         int writes = 0;
         const auto registration = fixture.store.observeAccounts([&] { ++writes; });
         QTest::mouseClick(fixture.button(QStringLiteral("Delete account")), Qt::LeftButton);
+        QVERIFY(Await::settled(fixture.accounts));
         QCOMPARE(writes, 1);
         QCOMPARE(names(fixture.store.readAccounts()), remaining);
     }

@@ -46,20 +46,31 @@ void AddAccountViewTest::appendsLast() {
     QFETCH(QList<Account>, stored);
     QFETCH(Account, added);
     StoreUnderTest data;
-    QVERIFY(data.store.writeAccounts(stored).isEmpty());
+    QVERIFY(Await::settled(data.accounts));
+    QCOMPARE(Await::write(data.store, stored), QString());
 
     AddAccountView view(data.accounts);
     QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Add"));
     QSignalSpy dismissed(&view, &AddAccountView::dismissed);
     fill(&view, added);
+    data.keyring.hold();
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
 
-    QCOMPARE(dismissed.size(), 1);
+    // While the keyring stores the password, the form says so and takes no second press.
+    QVERIFY(!view.isEnabled());
+    QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Saving…"));
+    QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
+    QCOMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store ") + added.account});
+    QCOMPARE(dismissed.size(), 0);
+    data.keyring.release();
+    QTRY_COMPARE(dismissed.size(), 1);
+    QVERIFY(Await::settled(data.accounts));
+    QCOMPARE(data.accounts.size(), stored.size() + 1);
     // A store of its own reads what was written, passwords from the credential service.
     const std::unique_ptr<CredentialStore> credentials = TestCredentials::open(data.serviceLabel);
     AccountListStore fresh(data.settings.settings(), *credentials);
     const QList<Account> expected = stored + QList<Account>{added};
-    const QList<Account> accounts = fresh.readAccounts();
+    const QList<Account> accounts = Await::read(fresh);
     QCOMPARE(describe(accounts), describe(expected));
     QVERIFY(sameRecords(accounts, expected));
 }
@@ -86,7 +97,8 @@ void AddAccountViewTest::refusesOnlyTheSameAccountId() {
     QFETCH(bool, duplicate);
     StoreUnderTest data;
     const QList<Account> stored{work, {home.customName, storedId, home.password}};
-    QVERIFY(data.store.writeAccounts(stored).isEmpty());
+    QVERIFY(Await::settled(data.accounts));
+    QCOMPARE(Await::write(data.store, stored), QString());
     const QVariant storedText = data.settings.storedValue(QStringLiteral("accounts"));
 
     AddAccountView view(data.accounts);
@@ -102,13 +114,13 @@ void AddAccountViewTest::refusesOnlyTheSameAccountId() {
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
 
     if (!duplicate) {
+        QTRY_COMPARE(dismissed.size(), 1);
         QCOMPARE(answerer.answered(), 0);
-        QCOMPARE(dismissed.size(), 1);
         const QList<Account> accounts = data.store.readAccounts();
         QCOMPARE(describe(accounts), describe(stored + QList<Account>{typed}));
         return;
     }
-    QCOMPARE(answerer.answered(), 1);
+    QTRY_COMPARE(answerer.answered(), 1);
     // The title is the alert's main text, the message its informative text.
     QCOMPARE(answerer.title(), QStringLiteral("Duplicate Account"));
     QCOMPARE(answerer.text(), QStringLiteral("Duplicate Account"));
@@ -119,15 +131,18 @@ void AddAccountViewTest::refusesOnlyTheSameAccountId() {
     // The form stays as typed, ready for another try, and a second press asks again.
     QVERIFY(view.isVisible());
     QVERIFY(sameRecords({entered(&view)}, {typed}));
+    QVERIFY(view.isEnabled());
+    QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Add"));
     QVERIFY(button(&view, "confirm")->isEnabled());
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
-    QCOMPARE(answerer.answered(), 2);
+    QTRY_COMPARE(answerer.answered(), 2);
     QCOMPARE(notices, 0);
 }
 
 void AddAccountViewTest::cancelWritesNothingAndTheNextFormStartsEmpty() {
     StoreUnderTest data;
-    QVERIFY(data.store.writeAccounts({home}).isEmpty());
+    QVERIFY(Await::settled(data.accounts));
+    QCOMPARE(Await::write(data.store, {home}), QString());
     int notices = 0;
     const auto registration = data.store.observeAccounts([&] { ++notices; });
     {

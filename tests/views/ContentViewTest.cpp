@@ -3,16 +3,20 @@
 #include "AccountListCell.h"
 #include "AccountListStore.h"
 #include "AccountListView.h"
+#include "Await.h"
 #include "BuildInfo.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
 #include "PlainButton.h"
-#include "ScriptingService.h"
+#include "RecordingScriptingService.h"
+#include "SignInScript.h"
+#include "SlowCredentialStore.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
 #include "Vessoran.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -25,11 +29,6 @@
 #include <QTest>
 
 namespace {
-
-class SilentScriptingService : public ScriptingService {
-public:
-    QString run(const QString&) override { return {}; }
-};
 
 // "abc" is three records with the IDs a, b and c.
 QList<Account> accounts(const QString& ids) {
@@ -58,24 +57,34 @@ private:
     QList<QUrl>& opened_;
 };
 
-// The real store on a temporary preferences file and a keyring service of the test's own.
+// The real store on a temporary preferences file and a keyring service of the test's own, which
+// can be made to wait; the scripts that Login runs.
 struct Fixture {
     Fixture()
         : serviceLabel(KeyringTestSupport::uniqueServiceLabel())
         , credentials(TestCredentials::open(serviceLabel))
-        , store(settings.settings(), *credentials)
-        , runner(std::make_unique<SilentScriptingService>()) {}
+        , keyring(*credentials)
+        , store(settings.settings(), keyring)
+        , runner(std::make_unique<RecordingScriptingService>(scripts)) {}
 
-    // The window as the user sees it, on the given stored list.
-    ContentView& show(const QList<Account>& stored) {
-        if (const QString error = store.writeAccounts(stored); !error.isEmpty())
-            qFatal("%s", qPrintable(error));
+    // The window as the user sees it on what is stored, before its passwords arrive.
+    ContentView& open() {
         list = std::make_unique<AccountList>(store);
         view = std::make_unique<ContentView>(*list, runner);
         view->resize(480, 300);
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()))
             qFatal("The window did not show");
+        return *view;
+    }
+
+    // The window on the given stored list, once the passwords are in.
+    ContentView& show(const QList<Account>& stored) {
+        if (const QString error = Await::write(store, stored); !error.isEmpty())
+            qFatal("%s", qPrintable(error));
+        open();
+        if (!Await::settled(*list))
+            qFatal("The passwords did not arrive");
         return *view;
     }
 
@@ -114,18 +123,21 @@ struct Fixture {
         return nullptr;
     }
 
-    // Counts writes by the notices they send.
+    // Counts writes by the notices they send, once the changes asked for are written; -1 when
+    // they never are.
     int writesDuring(const std::function<void()>& action) {
         int notices = 0;
         const auto registration = store.observeAccounts([&] { ++notices; });
         action();
-        return notices;
+        return Await::settled(*list) ? notices : -1;
     }
 
     TemporarySettings settings;
     const QString serviceLabel;
     std::unique_ptr<CredentialStore> credentials;
+    SlowCredentialStore keyring;
     AccountListStore store;
+    QStringList scripts;
     Vessoran runner;
     std::unique_ptr<AccountList> list;
     std::unique_ptr<ContentView> view;
@@ -178,11 +190,54 @@ private slots:
         QCOMPARE(fixture.shownIds(), QStringLiteral("abc"));
         QVERIFY(!fixture.label(QStringLiteral("Please add an account")));
         // A change made elsewhere shows at once.
-        QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("cxa"))).isEmpty());
+        QCOMPARE(Await::write(fixture.store, accounts(QStringLiteral("cxa"))), QString());
         QCOMPARE(fixture.shownIds(), QStringLiteral("cxa"));
-        QVERIFY(fixture.store.writeAccounts({}).isEmpty());
+        QCOMPARE(Await::write(fixture.store, {}), QString());
         QVERIFY(fixture.rows().isEmpty());
         QVERIFY(fixture.label(QStringLiteral("Please add an account")));
+    }
+
+    void rowsWaitForTheirPasswords() {
+        Fixture fixture;
+        {
+            // Stored by an earlier run: the window's store has read nothing yet.
+            AccountListStore earlier(fixture.settings.settings(), *fixture.credentials);
+            QCOMPARE(Await::write(earlier, accounts(QStringLiteral("ab"))), QString());
+        }
+        fixture.keyring.hold();
+        fixture.open();
+        QCOMPARE(fixture.keyring.waiting(), QStringList{QStringLiteral("readAll")});
+
+        // Names and IDs at once; nothing shows, types or edits the password not read yet.
+        QCOMPARE(fixture.shownIds(), QStringLiteral("ab"));
+        for (AccountListCell* row : fixture.rows()) {
+            const QList<QWidget*> controls = row->controls();
+            QCOMPARE(qobject_cast<QAbstractButton*>(controls[0])->text(),
+                     QStringLiteral("Reading password…"));
+            QCOMPARE(controls[0]->accessibleName(), QStringLiteral("Password not read yet"));
+            QVERIFY(!controls[0]->isEnabled());
+            QVERIFY(!controls[1]->isEnabled());
+            QVERIFY(!controls[2]->isEnabled());
+            row->togglePassword();
+            row->toggleEditAccountSheet();
+            row->login();
+            QVERIFY(!row->showPassword());
+            QVERIFY(!row->showEditAccountSheet());
+        }
+        QVERIFY(fixture.scripts.isEmpty());
+
+        fixture.keyring.release();
+        QVERIFY(Await::settled(*fixture.list));
+        for (AccountListCell* row : fixture.rows()) {
+            QCOMPARE(qobject_cast<QAbstractButton*>(row->controls()[0])->text(),
+                     QStringLiteral("********"));
+            for (QWidget* control : row->controls())
+                QVERIFY(control->isEnabled());
+        }
+        QTest::mouseClick(fixture.rows()[1]->controls()[2], Qt::LeftButton);
+        QCOMPARE(fixture.scripts.size(), 1);
+        QVERIFY(fixture.scripts.first() ==
+                SignInScript::text(QStringLiteral("b"), QStringLiteral("secret b")));
     }
 
     void addingThroughTheSheetPutsTheNewRowLast() {
@@ -201,9 +256,10 @@ private slots:
         QCOMPARE(fixture.shownIds(), QStringLiteral("w@x.org"));
         QVERIFY(!fixture.label(QStringLiteral("Please add an account")));
 
-        QVERIFY(fixture.store
-                    .writeAccounts(accounts(QStringLiteral("ab")) + fixture.store.readAccounts())
-                    .isEmpty());
+        QVERIFY(Await::settled(*fixture.list));
+        QCOMPARE(Await::write(fixture.store,
+                              accounts(QStringLiteral("ab")) + fixture.store.readAccounts()),
+                 QString());
         QTest::mouseClick(fixture.button(QStringLiteral("Add account")), Qt::LeftButton);
         sheet = QApplication::activeModalWidget();
         sheet->findChild<QLineEdit*>(QStringLiteral("customName"))->setText(QStringLiteral("Home"));
@@ -211,7 +267,7 @@ private slots:
         sheet->findChild<QLineEdit*>(QStringLiteral("password"))->setText(QStringLiteral("pw"));
         QTest::mouseClick(sheet->findChild<QAbstractButton*>(QStringLiteral("confirm")),
                           Qt::LeftButton);
-        QCOMPARE(fixture.shownIds(), QStringLiteral("abw@x.orgh"));
+        QTRY_COMPARE(fixture.shownIds(), QStringLiteral("abw@x.orgh"));
     }
 
     void moveAccount_data() {
@@ -242,8 +298,8 @@ private slots:
         // Read afresh from the preferences and the keyring: no record lost its password.
         const std::unique_ptr<CredentialStore> keyring =
             TestCredentials::open(fixture.serviceLabel);
-        const QList<Account> stored =
-            AccountListStore(fixture.settings.settings(), *keyring).readAccounts();
+        AccountListStore fresh(fixture.settings.settings(), *keyring);
+        const QList<Account> stored = Await::read(fresh);
         QCOMPARE(ids(stored), order);
         for (const Account& account : stored)
             QVERIFY(account.password == QStringLiteral("secret ") + account.account);
@@ -413,7 +469,7 @@ private slots:
         fixture.show(before);
         const QString id = before.last().account;
         QTest::mouseClick(fixture.rows().last()->controls().first(), Qt::LeftButton);
-        QVERIFY(fixture.store.writeAccounts(after).isEmpty());
+        QCOMPARE(Await::write(fixture.store, after), QString());
         for (AccountListCell* row : fixture.rows())
             QCOMPARE(row->showPassword(), revealed && sameAccountId(row->account().account, id));
     }
@@ -432,14 +488,24 @@ private slots:
         if (throughTheRow)
             QTest::mouseClick(fixture.rows()[1]->controls().last(), Qt::LeftButton);
         else
-            QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("a"))).isEmpty());
+            QCOMPARE(Await::write(fixture.store, accounts(QStringLiteral("a"))), QString());
+        QVERIFY(Await::settled(*fixture.list));
         QCOMPARE(fixture.shownIds(), QStringLiteral("a"));
-        QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("ab"))).isEmpty());
+        QCOMPARE(Await::write(fixture.store, accounts(QStringLiteral("ab"))), QString());
         QCOMPARE(fixture.shownIds(), QStringLiteral("ab"));
         QVERIFY(!fixture.rows()[1]->showPassword());
     }
 
+    void failedWriteShowsAnAlert_data() {
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("move") << false << "The new order of the accounts could not be saved.";
+        QTest::newRow("delete") << true << "The account could not be deleted.";
+    }
+
     void failedWriteShowsAnAlert() {
+        QFETCH(bool, deleting);
+        QFETCH(QString, sentence);
         Fixture fixture;
         QList<Account> stored = accounts(QStringLiteral("bc"));
         stored.prepend(
@@ -449,12 +515,14 @@ private slots:
         QVERIFY(QFile::remove(fixture.settings.fileName()));
         QVERIFY(QDir().mkdir(fixture.settings.fileName()));
         ModalAnswerer answerer(&view, QStringLiteral("OK"));
-        view.moveAccount({0}, 3);
-        QCOMPARE(answerer.answered(), 1);
+        if (deleting)
+            QTest::mouseClick(fixture.rows()[0]->controls().last(), Qt::LeftButton);
+        else
+            view.moveAccount({0}, 3);
+        QTRY_COMPARE(answerer.answered(), 1);
         QCOMPARE(answerer.title(), QStringLiteral("Could Not Save"));
         QCOMPARE(answerer.text(), QStringLiteral("Could Not Save"));
-        QVERIFY2(answerer.informativeText().startsWith(
-                     QStringLiteral("The new order of the accounts could not be saved.\n\n")),
+        QVERIFY2(answerer.informativeText().startsWith(sentence + QStringLiteral("\n\n")),
                  qPrintable(answerer.informativeText()));
         QVERIFY(answerer.textWasPlain());
         QCOMPARE(fixture.shownIds(), QStringLiteral("<b>a</b>bc"));
@@ -468,7 +536,7 @@ private slots:
         QWidget* login = fixture.rows()[1]->controls()[2];
         login->setFocus();
         QTest::keyClick(login, Qt::Key_Down, Qt::ControlModifier);
-        QCOMPARE(fixture.shownIds(), QStringLiteral("acb"));
+        QTRY_COMPARE(fixture.shownIds(), QStringLiteral("acb"));
         // The row keeps its focus as it moves.
         QCOMPARE(QApplication::focusWidget(), login);
         QCOMPARE(fixture.rows()[2]->controls()[2], login);
@@ -477,7 +545,7 @@ private slots:
                  0);
         QTest::keyClick(login, Qt::Key_Up, Qt::ControlModifier);
         QTest::keyClick(login, Qt::Key_Up, Qt::ControlModifier);
-        QCOMPARE(fixture.shownIds(), QStringLiteral("bac"));
+        QTRY_COMPARE(fixture.shownIds(), QStringLiteral("bac"));
         QCOMPARE(
             fixture.writesDuring([&] { QTest::keyClick(login, Qt::Key_Up, Qt::ControlModifier); }),
             0);
@@ -488,7 +556,7 @@ private slots:
         fixture.show(accounts(QStringLiteral("abc")));
         QTest::mouseClick(fixture.rows()[1]->controls().first(), Qt::LeftButton);
         QVERIFY(fixture.rows()[1]->showPassword());
-        QVERIFY(fixture.store.writeAccounts(accounts(QStringLiteral("xbac"))).isEmpty());
+        QCOMPARE(Await::write(fixture.store, accounts(QStringLiteral("xbac"))), QString());
         const QList<AccountListCell*> rows = fixture.rows();
         QCOMPARE(rows[1]->account().account, QStringLiteral("b"));
         QVERIFY(rows[1]->showPassword());
@@ -498,10 +566,16 @@ private slots:
 
     void onlyTheRowsInViewAreWidgets() {
         Fixture fixture;
-        QList<Account> many;
+        // The records alone, with no password in the keyring: storing 300 secrets would keep the
+        // keyring busy for many seconds, and no row here shows one.
+        QStringList records;
         for (int i = 0; i < 300; ++i)
-            many.append({QStringLiteral("Name %1").arg(i), QStringLiteral("id%1").arg(i), {}});
-        fixture.show(many);
+            records.append(QStringLiteral(R"({"customName":"Name %1","account":"id%1"})").arg(i));
+        fixture.settings.settings().setValue(QStringLiteral("accounts"),
+                                             QLatin1Char('[') + records.join(QLatin1Char(',')) +
+                                                 QLatin1Char(']'));
+        fixture.open();
+        QVERIFY(Await::settled(*fixture.list));
         QList<AccountListCell*> rows = fixture.rows();
         QVERIFY(!rows.isEmpty());
         QVERIFY(rows.size() < 20);

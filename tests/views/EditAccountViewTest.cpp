@@ -15,10 +15,12 @@ const Account last{QStringLiteral("Last"), QStringLiteral("last@example.com"),
 const QList<Account> three{first, middle, last};
 const Account editedLast{QStringLiteral("Edited"), last.account, QStringLiteral("edited-pw")};
 
-// A store of its own reads what was written, passwords from the credential service.
+// A store of its own reads what was written, passwords from the credential service. It shares
+// the credential store's line of calls, so that it reads after the deletions a write leaves
+// running once it has answered.
 QList<Account> readBack(StoreUnderTest& data) {
-    const std::unique_ptr<CredentialStore> credentials = TestCredentials::open(data.serviceLabel);
-    return AccountListStore(data.settings.settings(), *credentials).readAccounts();
+    AccountListStore fresh(data.settings.settings(), *data.credentials);
+    return Await::read(fresh);
 }
 
 } // namespace
@@ -40,7 +42,8 @@ private slots:
 
 void EditAccountViewTest::fillsEntriesOnAppearing() {
     StoreUnderTest data;
-    QVERIFY(data.store.writeAccounts(three).isEmpty());
+    QVERIFY(Await::settled(data.accounts));
+    QCOMPARE(Await::write(data.store, three), QString());
     EditAccountView view(data.accounts, middle, 1);
     QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Save"));
     view.show();
@@ -75,7 +78,8 @@ void EditAccountViewTest::savesInPlaceWithOneWrite() {
     QFETCH(int, position);
     QFETCH(Account, edited);
     StoreUnderTest data;
-    QVERIFY(data.store.writeAccounts(three).isEmpty());
+    QVERIFY(Await::settled(data.accounts));
+    QCOMPARE(Await::write(data.store, three), QString());
     int notices = 0;
     const auto registration = data.store.observeAccounts([&] { ++notices; });
 
@@ -85,7 +89,8 @@ void EditAccountViewTest::savesInPlaceWithOneWrite() {
     fill(&view, edited);
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
 
-    QCOMPARE(dismissed.size(), 1);
+    QTRY_COMPARE(dismissed.size(), 1);
+    QVERIFY(Await::settled(data.accounts));
     QCOMPARE(notices, 1);
     QList<Account> expected = three;
     expected[position] = edited;
@@ -109,7 +114,8 @@ void EditAccountViewTest::refusesAnotherRecordsId() {
         middle,
         last,
         {QStringLiteral("José"), QStringLiteral("jos\u00e9@example.com"), QStringLiteral("pw")}};
-    QVERIFY(data.store.writeAccounts(stored).isEmpty());
+    QVERIFY(Await::settled(data.accounts));
+    QCOMPARE(Await::write(data.store, stored), QString());
     int notices = 0;
     const auto registration = data.store.observeAccounts([&] { ++notices; });
 
@@ -121,7 +127,7 @@ void EditAccountViewTest::refusesAnotherRecordsId() {
     ModalAnswerer answerer(&view, QStringLiteral("OK"));
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
 
-    QCOMPARE(answerer.answered(), 1);
+    QTRY_COMPARE(answerer.answered(), 1);
     QCOMPARE(answerer.title(), QStringLiteral("Duplicate Account"));
     QCOMPARE(notices, 0);
     QCOMPARE(dismissed.size(), 0);
@@ -151,6 +157,8 @@ void EditAccountViewTest::replacesTheOpenedRecordAmongSharedIds() {
                        R"({"customName":"Between","account":"between@example.com","password":"b"},)"
                        R"({"customName":"Two","account":"%1","password":"pw"}])")
             .arg(shared));
+    // The list reads the text with its passwords, which moves them into the keyring.
+    QVERIFY(Await::settled(data.accounts));
     const QList<Account> stored = data.store.readAccounts();
     QCOMPARE(stored.size(), 3);
 
@@ -161,6 +169,7 @@ void EditAccountViewTest::replacesTheOpenedRecordAmongSharedIds() {
     ModalAnswerer answerer(&view, QStringLiteral("OK"));
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
 
+    QVERIFY(Await::settled(data.accounts));
     QCOMPARE(answerer.answered(), 0);
     QList<Account> expected = stored;
     expected[position] = typed;
@@ -180,16 +189,18 @@ void EditAccountViewTest::keepsARecordThatWentMissing() {
     QFETCH(bool, goneBeforeAppearing);
     QFETCH(QList<Account>, expected);
     StoreUnderTest data;
-    QVERIFY(data.store.writeAccounts(three).isEmpty());
+    QVERIFY(Await::settled(data.accounts));
+    QCOMPARE(Await::write(data.store, three), QString());
 
     EditAccountView view(data.accounts, last, 2);
     if (goneBeforeAppearing)
-        QVERIFY(data.store.writeAccounts({first}).isEmpty());
+        QCOMPARE(Await::write(data.store, {first}), QString());
     view.show();
     if (!goneBeforeAppearing)
-        QVERIFY(data.store.writeAccounts({first}).isEmpty());
+        QCOMPARE(Await::write(data.store, {first}), QString());
     fill(&view, editedLast);
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
+    QVERIFY(Await::settled(data.accounts));
 
     const QList<Account> accounts = readBack(data);
     QCOMPARE(describe(accounts), describe(expected));
@@ -198,7 +209,8 @@ void EditAccountViewTest::keepsARecordThatWentMissing() {
 
 void EditAccountViewTest::cancelWritesNothing() {
     StoreUnderTest data;
-    QVERIFY(data.store.writeAccounts(three).isEmpty());
+    QVERIFY(Await::settled(data.accounts));
+    QCOMPARE(Await::write(data.store, three), QString());
     int notices = 0;
     const auto registration = data.store.observeAccounts([&] { ++notices; });
     EditAccountView view(data.accounts, middle, 1);

@@ -16,11 +16,12 @@ const Account typed{QStringLiteral("Typed"), QStringLiteral("<b>typed</b>@exampl
 template <class View> void confirmAndExpectTheFormKept(View& view, StoreUnderTest& data) {
     view.show();
     fill(&view, typed);
+    const QString confirmText = button(&view, "confirm")->text();
     QSignalSpy dismissed(&view, &View::dismissed);
     ModalAnswerer answerer(&view, QStringLiteral("OK"));
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
 
-    QCOMPARE(answerer.answered(), 1);
+    QTRY_COMPARE(answerer.answered(), 1);
     QCOMPARE(answerer.title(), QStringLiteral("Could Not Save"));
     QCOMPARE(answerer.text(), QStringLiteral("Could Not Save"));
     QVERIFY(answerer.informativeText().contains(typed.account));
@@ -28,6 +29,8 @@ template <class View> void confirmAndExpectTheFormKept(View& view, StoreUnderTes
     QVERIFY(!answerer.informativeText().contains(typed.password));
     QCOMPARE(dismissed.size(), 0);
     QVERIFY(view.isVisible());
+    QVERIFY(view.isEnabled());
+    QCOMPARE(button(&view, "confirm")->text(), confirmText);
     QVERIFY(sameRecords({entered(&view)}, {typed}));
     QCOMPARE(data.settings.storedValue(QStringLiteral("accounts")).toString(), storedText);
 }
@@ -44,16 +47,20 @@ private slots:
 
 void FailedWriteTest::addKeepsTheForm() {
     StoreUnderTest data;
+    QVERIFY(Await::settled(data.accounts));
     data.settings.settings().setValue(QStringLiteral("accounts"), storedText);
     AccountList accounts(data.store);
+    QVERIFY(Await::settled(accounts));
     AddAccountView view(accounts);
     confirmAndExpectTheFormKept(view, data);
 }
 
 void FailedWriteTest::saveKeepsTheForm() {
     StoreUnderTest data;
+    QVERIFY(Await::settled(data.accounts));
     data.settings.settings().setValue(QStringLiteral("accounts"), storedText);
     AccountList accounts(data.store);
+    QVERIFY(Await::settled(accounts));
     EditAccountView view(accounts,
                          {QStringLiteral("Home"), QStringLiteral("me@example.com"), QString()}, 0);
     confirmAndExpectTheFormKept(view, data);

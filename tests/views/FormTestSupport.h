@@ -2,7 +2,9 @@
 
 #include "AccountList.h"
 #include "AccountListStore.h"
+#include "Await.h"
 #include "KeyringTestSupport.h"
+#include "SlowCredentialStore.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
 
@@ -11,12 +13,15 @@
 #include <QTest>
 
 // A real store: a preferences file of its own and a credential service label no other test uses;
-// and the list that the forms change, over it.
+// and the list that the forms change, over it. The store takes one call at a time: a test writes
+// through it once the list is settled.
 struct StoreUnderTest {
     TemporarySettings settings;
     QString serviceLabel = KeyringTestSupport::uniqueServiceLabel();
     std::unique_ptr<CredentialStore> credentials = TestCredentials::open(serviceLabel);
-    AccountListStore store{settings.settings(), *credentials};
+    // Passes the calls on as they come, until a test holds them to look at a pending change.
+    SlowCredentialStore keyring{*credentials};
+    AccountListStore store{settings.settings(), keyring};
     AccountList accounts{store};
 };
 

@@ -48,6 +48,7 @@ private slots:
     void closesWhenTheFormIsDone_data();
     void closesWhenTheFormIsDone();
     void staysOpenUnderTheFormsAlert();
+    void staysOpenWhileTheFormSaves();
 
 private:
     std::unique_ptr<StoreUnderTest> data_;
@@ -55,7 +56,8 @@ private:
 
 void PopoverTest::init() {
     data_ = std::make_unique<StoreUnderTest>();
-    QVERIFY(data_->store.writeAccounts({home, work}).isEmpty());
+    QVERIFY(Await::settled(data_->accounts));
+    QCOMPARE(Await::write(data_->store, {home, work}), QString());
 }
 
 void PopoverTest::pointsAtTheAnchor_data() {
@@ -140,8 +142,9 @@ void PopoverTest::closesWhenTheFormIsDone() {
     typeInto(entry(open.form, "customName"), QStringLiteral("Renamed"));
     QTest::mouseClick(button(open.form, buttonName.toLatin1().constData()), Qt::LeftButton);
 
-    QCOMPARE(closed.size(), 1);
+    QTRY_COMPARE(closed.size(), 1);
     QTRY_VERIFY(open.popover.isNull());
+    QVERIFY(Await::settled(data_->accounts));
     QCOMPARE(data_->store.readAccounts().first().customName, storedName);
 }
 
@@ -153,7 +156,7 @@ void PopoverTest::staysOpenUnderTheFormsAlert() {
     ModalAnswerer answerer(open.popover.data(), QStringLiteral("OK"));
     QTest::mouseClick(button(open.form, "confirm"), Qt::LeftButton);
 
-    QCOMPARE(answerer.answered(), 1);
+    QTRY_COMPARE(answerer.answered(), 1);
     QCOMPARE(closed.size(), 0);
     QVERIFY(open.popover->isVisible());
     QCOMPARE(entry(open.form, "account")->text(), work.account);
@@ -161,6 +164,29 @@ void PopoverTest::staysOpenUnderTheFormsAlert() {
     // Escape still closes it afterwards.
     QTest::keyClick(entry(open.form, "account"), Qt::Key_Escape);
     QCOMPARE(closed.size(), 1);
+}
+
+void PopoverTest::staysOpenWhileTheFormSaves() {
+    OpenPopover open(*data_);
+    QVERIFY(QTest::qWaitForWindowExposed(open.popover));
+    QSignalSpy closed(open.popover.data(), &Popover::closed);
+    typeInto(entry(open.form, "password"), QStringLiteral("changed-pw"));
+    data_->keyring.hold();
+    QTest::mouseClick(button(open.form, "confirm"), Qt::LeftButton);
+    QCOMPARE(button(open.form, "confirm")->text(), QStringLiteral("Saving…"));
+
+    // Neither a click elsewhere nor Escape closes it before the form knows how the write ended.
+    QTest::mouseClick(open.window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 250));
+    QTest::keyClick(entry(open.form, "account"), Qt::Key_Escape);
+    QTest::qWait(50);
+    QCOMPARE(closed.size(), 0);
+    QVERIFY(open.popover->isVisible());
+
+    data_->keyring.release();
+    QTRY_COMPARE(closed.size(), 1);
+    QTRY_VERIFY(open.popover.isNull());
+    QVERIFY(Await::settled(data_->accounts));
+    QVERIFY(data_->store.readAccounts().first().password == QStringLiteral("changed-pw"));
 }
 
 QTEST_MAIN(PopoverTest)

@@ -38,15 +38,26 @@ void SheetTest::goesWhenTheFormIsDone() {
     QFETCH(QString, buttonName);
     QFETCH(int, written);
     StoreUnderTest data;
+    QVERIFY(Await::settled(data.accounts));
     QWidget window;
     window.show();
     auto* form = new AddAccountView(data.accounts);
     QPointer<Sheet> sheet = Sheet::open(form, &window);
     fill(form, {QStringLiteral("Home"), QStringLiteral("me@example.com"), QStringLiteral("pw")});
+    data.keyring.hold();
     QTest::mouseClick(button(form, buttonName.toLatin1().constData()), Qt::LeftButton);
 
-    QVERIFY(!sheet->isVisible());
+    // A confirmed form stays, saving, until its write is done, Escape or not; a cancelled one
+    // goes at once.
+    QCOMPARE(!sheet.isNull() && sheet->isVisible(), written > 0);
+    if (written > 0) {
+        QTest::keyClick(entry(form, "account"), Qt::Key_Escape);
+        QTest::qWait(50);
+        QVERIFY(!sheet.isNull() && sheet->isVisible());
+    }
+    data.keyring.release();
     QTRY_VERIFY(sheet.isNull());
+    QVERIFY(Await::settled(data.accounts));
     QCOMPARE(data.store.readAccounts().size(), written);
 }
 
