@@ -430,41 +430,58 @@ int runActions(int argc, char** argv, const QString& label, int rounds) {
 int runLaunch(int argc, char** argv, const QString& label) {
     QApplication app(argc, argv);
     const bool bare = label.isEmpty();
+    StallMeter meter;
     struct FirstPaint : QObject {
-        bool quit = false;
+        // The bare window reports its longest stall a moment after its first paint, and quits;
+        // the application's stalls after it are counted apart: they are the passwords' arrival.
+        StallMeter* bare = nullptr;
+        StallMeter* application = nullptr;
+        double beforePaint = -1;
         bool eventFilter(QObject*, QEvent* event) override {
             if (event->type() == QEvent::Paint) {
                 std::printf("painted\n");
                 std::fflush(stdout);
-                if (quit)
-                    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                if (application) {
+                    beforePaint = application->longest();
+                    application->restart();
+                }
+                if (StallMeter* meter = bare)
+                    QTimer::singleShot(30, qApp, [meter] {
+                        std::printf("stall %.1f\n", meter->longest());
+                        std::fflush(stdout);
+                        QCoreApplication::quit();
+                    });
                 qApp->removeEventFilter(this);
             }
             return false;
         }
     } painted;
-    painted.quit = bare;
+    painted.bare = bare ? &meter : nullptr;
+    painted.application = bare ? nullptr : &meter;
     app.installEventFilter(&painted);
     std::unique_ptr<QWidget> window;
     std::unique_ptr<AppDelegate> delegate;
+    // Both built once the event loop runs, so that the stall meter sees the building.
     if (bare) {
-        window = std::make_unique<QWidget>();
-        window->resize(480, 300);
-        window->setWindowTitle(QStringLiteral("Vessoran"));
-        window->show();
+        QTimer::singleShot(0, &app, [&window] {
+            window = std::make_unique<QWidget>();
+            window->resize(480, 300);
+            window->setWindowTitle(QStringLiteral("Vessoran"));
+            window->show();
+        });
     } else {
         ApplicationIdentity::apply();
         delegate = std::make_unique<AppDelegate>(CredentialStore::createForPlatform(label));
         QMetaObject::invokeMethod(delegate.get(), &AppDelegate::applicationDidFinishLaunching,
                                   Qt::QueuedConnection);
     }
-    StallMeter meter;
     const double loopStarted = now();
     if (!bare) {
         QTimer::singleShot(0, &app, [&] {
             PaintWatch paints(delegate->window());
             const double shown = passwordsOnScreen(delegate->window(), paints) - loopStarted;
-            std::printf("passwords %.1f %.1f\n", shown, meter.longest());
+            std::printf("passwords %.1f %.1f %.1f\n", shown,
+                        std::max(painted.beforePaint, meter.longest()), meter.longest());
             std::fflush(stdout);
             QCoreApplication::quit();
         });
@@ -559,6 +576,8 @@ private:
         // From the event loop's start: the passwords on screen, the longest stall until then.
         double passwords = -1;
         double stall = -1;
+        // The longest stall between the first paint and the passwords on screen.
+        double stallAfterPaint = -1;
     };
 
     Launch launch(const QStringList& arguments, const QProcessEnvironment& environment) {
@@ -579,9 +598,12 @@ private:
                 const QString line = QString::fromUtf8(child.readLine()).trimmed();
                 if (line == QLatin1String("painted") && mapWait_.isEmpty()) {
                     launch.shown = timer.nsecsElapsed() / 1e6;
+                } else if (line.startsWith(QLatin1String("stall "))) {
+                    launch.stall = line.section(QLatin1Char(' '), 1, 1).toDouble();
                 } else if (line.startsWith(QLatin1String("passwords "))) {
                     launch.passwords = line.section(QLatin1Char(' '), 1, 1).toDouble();
                     launch.stall = line.section(QLatin1Char(' '), 2, 2).toDouble();
+                    launch.stallAfterPaint = line.section(QLatin1Char(' '), 3, 3).toDouble();
                 } else if (!mapWait_.isEmpty() && !line.isEmpty() && line[0].isDigit()) {
                     launch.shown = line.toDouble();
                 }
@@ -593,10 +615,15 @@ private:
 
     void launches(const QList<Case*>& cases) {
         QList<double> bare;
-        QList<QList<double>> times(cases.size()), passwords(cases.size()), stalls(cases.size());
+        QList<double> bareStalls;
+        QList<QList<double>> times(cases.size()), passwords(cases.size()), stalls(cases.size()),
+            stallsAfterPaint(cases.size());
         // Interleaved, so that the machine's ups and downs fall on all alike.
         for (int run = 0; run < runs_; ++run) {
-            bare.append(launch({QStringLiteral("launch")}, environment_).shown);
+            const Launch bareLaunch = launch({QStringLiteral("launch")}, environment_);
+            bare.append(bareLaunch.shown);
+            if (bareLaunch.stall >= 0)
+                bareStalls.append(bareLaunch.stall);
             for (qsizetype i = 0; i < cases.size(); ++i) {
                 const Launch launched =
                     launch({QStringLiteral("launch"), cases[i]->label}, environmentFor(*cases[i]));
@@ -604,6 +631,7 @@ private:
                 if (launched.passwords >= 0) {
                     passwords[i].append(launched.passwords);
                     stalls[i].append(launched.stall);
+                    stallsAfterPaint[i].append(launched.stallAfterPaint);
                 }
             }
         }
@@ -615,16 +643,19 @@ private:
         };
         std::printf("\nLaunch: median ms, x bare window (each run); passwords on screen, median ms "
                     "after the event loop started; longest stall until then, max of the runs\n");
-        std::printf("  %-14s %8.1f %6.2f  (%s)\n", "bare window", median(bare), 1.0,
+        std::printf("  %-14s %8.1f %6.2f  (%s)", "bare window", median(bare), 1.0,
                     qPrintable(runsText(bare)));
+        if (!bareStalls.isEmpty())
+            std::printf("; stall %.1f", maximum(bareStalls));
+        std::printf("\n");
         for (qsizetype i = 0; i < cases.size(); ++i) {
             std::printf("  %-14s %8.1f %6.2f  (%s)",
                         qPrintable(QStringLiteral("%1 accounts").arg(cases[i]->count)),
                         median(times[i]), median(times[i]) / median(bare),
                         qPrintable(runsText(times[i])));
             if (!passwords[i].isEmpty())
-                std::printf("; passwords %.1f, stall %.1f", median(passwords[i]),
-                            maximum(stalls[i]));
+                std::printf("; passwords %.1f, stall %.1f (after the first paint %.1f)",
+                            median(passwords[i]), maximum(stalls[i]), maximum(stallsAfterPaint[i]));
             std::printf("\n");
         }
         std::fflush(stdout);
