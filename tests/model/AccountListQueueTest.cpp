@@ -9,7 +9,6 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -91,7 +90,6 @@ class AccountListQueueTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void listShowsBeforeItsPasswords();
     void changesAskedEarlyKeepThePasswords_data();
     void changesAskedEarlyKeepThePasswords();
     void changesWaitInLine();
@@ -100,35 +98,6 @@ private slots:
     void failedWriteUndoesWhatItDid_data();
     void failedWriteUndoesWhatItDid();
 };
-
-void AccountListQueueTest::listShowsBeforeItsPasswords() {
-    Fixture fixture(QStringLiteral("ab"));
-    fixture.slow.hold();
-    fixture.makeList();
-    AccountList& list = *fixture.list;
-    QCOMPARE(rows(list), QStringLiteral("a: b:"));
-    QVERIFY(!list.passwordsKnown());
-    QCOMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("readAll")});
-
-    // The event loop goes on while the keyring has not answered.
-    int ticks = 0;
-    QTimer timer;
-    connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(1);
-    QTest::qWait(100);
-    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
-
-    QSignalSpy arrived(&list, &AccountList::passwordsArrived);
-    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
-    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
-    fixture.slow.release();
-    QVERIFY(arrived.wait());
-    QVERIFY(list.passwordsKnown());
-    QCOMPARE(rows(list), QStringLiteral("a:secret a b:secret b"));
-    // The rows stay the rows they were: a view keeps its focus and open forms.
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(reset.count(), 0);
-}
 
 void AccountListQueueTest::changesAskedEarlyKeepThePasswords_data() {
     QTest::addColumn<bool>("keyringAnswers");

@@ -3,6 +3,7 @@
 #include "FormTestSupport.h"
 #include "ModalAnswerer.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
@@ -49,6 +50,7 @@ private slots:
     void closesWhenTheFormIsDone();
     void staysOpenUnderTheFormsAlert();
     void staysOpenWhileTheFormSaves();
+    void goesOutOfSightWithItsWindowWhileTheFormSaves();
 
 private:
     std::unique_ptr<StoreUnderTest> data_;
@@ -184,6 +186,25 @@ void PopoverTest::staysOpenWhileTheFormSaves() {
 
     data_->keyring.release();
     QTRY_COMPARE(closed.size(), 1);
+    QTRY_VERIFY(open.popover.isNull());
+    QVERIFY(Await::settled(data_->accounts));
+    QVERIFY(data_->store.readAccounts().first().password == QStringLiteral("changed-pw"));
+}
+
+void PopoverTest::goesOutOfSightWithItsWindowWhileTheFormSaves() {
+    OpenPopover open(*data_);
+    QVERIFY(QTest::qWaitForWindowExposed(open.popover));
+    typeInto(entry(open.form, "password"), QStringLiteral("changed-pw"));
+    data_->keyring.hold();
+    QTest::mouseClick(button(open.form, "confirm"), Qt::LeftButton);
+
+    // No window is left shown, so closing the main window quits the application (which then
+    // waits for the change); the popover closes once the write has answered.
+    open.window.close();
+    QCoreApplication::processEvents();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        QVERIFY2(!window->isVisible(), window->metaObject()->className());
+    data_->keyring.release();
     QTRY_VERIFY(open.popover.isNull());
     QVERIFY(Await::settled(data_->accounts));
     QVERIFY(data_->store.readAccounts().first().password == QStringLiteral("changed-pw"));
