@@ -151,6 +151,9 @@ private:
             const gchar* account = nullptr;
             if (g_variant_lookup(attributes.get(), "account", "&s", &account))
                 slot->account = QString::fromUtf8(account);
+        } else if (g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+                   g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT)) {
+            // Deleted since the search (by another program): it is no longer one of the items.
         } else if (slot->owner->error_.isEmpty()) {
             slot->owner->error_ = unreachable(error.get());
         }
@@ -307,11 +310,15 @@ CredentialStore::Items SecretServiceCredentialStore::readAllNow(const QString& s
     }
     locked.forEach(
         [&](const QByteArray&, const QString& account) { items.locked.insert(account); });
-    if (!found.unlocked || !*found.unlocked)
+    // Only the items still there: one deleted since the search would fail the whole call.
+    std::vector<const gchar*> paths;
+    unlocked.forEach(
+        [&](const QByteArray& path, const QString&) { paths.push_back(path.constData()); });
+    if (paths.empty())
         return items;
-
-    TablePtr secrets(secret_service_get_secrets_for_dbus_paths_sync(
-        service.get(), const_cast<const gchar**>(found.unlocked.get()), nullptr, &rawError));
+    paths.push_back(nullptr);
+    TablePtr secrets(secret_service_get_secrets_for_dbus_paths_sync(service.get(), paths.data(),
+                                                                    nullptr, &rawError));
     error.reset(rawError);
     if (error) {
         items.error = unreachable(error.get());
