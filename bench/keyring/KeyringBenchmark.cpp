@@ -401,15 +401,31 @@ int runActions(int argc, char** argv, const QString& label, int rounds) {
     AppDelegate delegate(CredentialStore::createForPlatform(label));
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
                               Qt::QueuedConnection);
-    // The event loop starts right after: the launch's stall counts from there.
+    // The event loop starts right after: the launch's stall counts from there, and apart from
+    // the window's first paint on, once it is built.
     StallMeter meter;
+    struct FirstPaint : QObject {
+        explicit FirstPaint(StallMeter& meter)
+            : meter(meter) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                beforePaint = meter.longest();
+                meter.restart();
+                qApp->removeEventFilter(this);
+            }
+            return false;
+        }
+        StallMeter& meter;
+        double beforePaint = -1;
+    } painted(meter);
+    app.installEventFilter(&painted);
     const double loopStarted = now();
     QTimer::singleShot(0, &app, [&] {
         ActionsRun run(delegate.window(), meter);
         const double shown = run.launchShown() - loopStarted;
         std::printf("  launch: passwords on screen %.1f ms after the event loop started; longest "
-                    "stall %.1f ms\n",
-                    shown, meter.longest());
+                    "stall %.1f ms (after the first paint %.1f)\n",
+                    shown, std::max(painted.beforePaint, meter.longest()), meter.longest());
         // Past the window's own deferred save of its frame.
         idle(700);
         for (int round = 0; round < rounds; ++round) {

@@ -7,8 +7,7 @@ AccountList::AccountList(AccountListStore& store, QObject* parent)
     , store_(store) {
     AccountListStore::Contents contents = store_.readContents();
     accounts_ = std::move(contents.accounts);
-    for (qsizetype i = 0; i < accounts_.size(); ++i)
-        keys_.append(nextKey_++);
+    renumberRows();
     unreadableListNotice_ = std::move(contents.unreadableNotice);
     registration_ = store_.observeAccounts([this] { markStale(); });
     // First in line: every change waits for the passwords, which it may have to keep.
@@ -93,14 +92,13 @@ void AccountList::deleteAccount(const Account& account, qsizetype position, QObj
     const RowRef row = shown >= 0 ? refAt(shown) : RowRef{};
     enqueue(
         [this, account, position, row](Reply finished) {
-            qsizetype own = -1;
-            if (row.generation == generation_ && row.key != 0) {
-                own = find(row);
-                if (own < 0)
-                    return finished({});
-            } else {
+            // Gone with an earlier change of this list: nothing is left to delete. Gone with a
+            // reload: the record that carries its account ID goes.
+            qsizetype own = find(row);
+            if (own < 0 && row.generation == generation_)
+                return finished({});
+            if (own < 0)
                 own = indexOfAccount(accounts_, account.account, position);
-            }
             QList<Account> next = accounts_;
             if (own >= 0)
                 next.removeAt(own);
@@ -169,6 +167,13 @@ AccountList::RowRef AccountList::refAt(qsizetype position) const {
     return {keys_.at(position), generation_};
 }
 
+void AccountList::renumberRows() {
+    keys_.clear();
+    for (qsizetype i = 0; i < accounts_.size(); ++i)
+        keys_.append(nextKey_++);
+    ++generation_;
+}
+
 qsizetype AccountList::find(const RowRef& row) const {
     return row.generation == generation_ ? keys_.indexOf(row.key) : -1;
 }
@@ -218,10 +223,7 @@ void AccountList::readPasswords(Reply finished) {
             // The read converted an older stored form, or another store wrote meanwhile.
             beginResetModel();
             accounts_ = std::move(read);
-            keys_.clear();
-            for (qsizetype i = 0; i < accounts_.size(); ++i)
-                keys_.append(nextKey_++);
-            ++generation_;
+            renumberRows();
             endResetModel();
         }
         emit passwordsArrived();
@@ -251,9 +253,6 @@ void AccountList::reloadIfStale() {
     stale_ = false;
     beginResetModel();
     accounts_ = store_.readAccounts();
-    keys_.clear();
-    for (qsizetype i = 0; i < accounts_.size(); ++i)
-        keys_.append(nextKey_++);
-    ++generation_;
+    renumberRows();
     endResetModel();
 }

@@ -67,7 +67,8 @@ public:
     void deleteAccount(const Account& account, qsizetype position, QObject* receiver, Reply reply);
     // Moves the record at source to stand before the record now at destination (size() for the
     // end). Writes nothing when destination is source or out of range, or when an earlier change
-    // removed either record; a destination just below it writes the list unchanged.
+    // removed either record or a write from elsewhere replaced the list; a destination just below
+    // it writes the list unchanged.
     void moveAccount(qsizetype source, qsizetype destination, QObject* receiver, Reply reply);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -89,6 +90,8 @@ private:
     RowRef refAt(qsizetype position) const;
     // Where the row stands now; -1 when it was removed, or the list was reloaded since.
     qsizetype find(const RowRef& row) const;
+    // Every row gets a new key: no change asked for on the rows before refers to them.
+    void renumberRows();
 
     void enqueue(std::function<void(Reply)> change, QObject* receiver, Reply reply);
     void startNext();
@@ -102,8 +105,8 @@ private:
     QList<Account> accounts_;
     // One key per row, moving with it.
     QList<quint64> keys_;
-    // Zero stands for no row.
-    quint64 nextKey_ = 1;
+    quint64 nextKey_ = 0;
+    // No row reference made before the first numbering matches: RowRef{} is no row.
     quint64 generation_ = 0;
     QString unreadableListNotice_;
     QString unsavedConversionNotice_;
