@@ -109,10 +109,11 @@ void AccountListStore::runNextJob() {
 void AccountListStore::readPasswords(QObject* receiver, Reply<QString> reply) {
     inTurn([this, receiver = QPointer<QObject>(receiver),
             reply = std::move(reply)](const std::function<void()>& done) {
+        // The answer first: the next call must not answer before this one.
         readPasswordsNow([receiver, reply, done](const QString& notice) {
-            done();
             if (receiver)
                 reply(notice);
+            done();
         });
     });
 }
@@ -163,9 +164,9 @@ void AccountListStore::writeAccounts(const QList<Account>& accounts, QObject* re
     inTurn([this, accounts, receiver = QPointer<QObject>(receiver),
             reply = std::move(reply)](const std::function<void()>& done) {
         write(accounts, [receiver, reply, done](const QString& reason) {
-            done();
             if (receiver)
                 reply(reason);
+            done();
         });
     });
 }

@@ -640,17 +640,25 @@ void AccountListStoreTest::writesAskedForTogetherLandInTheOrderAsked() {
     store.writeAccounts(second, &receiver, [&](const QString& reason) {
         answers << QStringLiteral("second ") + reason;
     });
+    // A reorder needs nothing from the keyring: its answer could come at once, but not before
+    // the answers of the writes asked for before it.
+    QList<Account> third = second;
+    third.swapItemsAt(0, 1);
+    store.writeAccounts(third, &receiver, [&](const QString& reason) {
+        answers << QStringLiteral("third ") + reason;
+    });
     slow.release();
-    QTRY_COMPARE(answers.size(), 2);
+    QTRY_COMPARE(answers.size(), 3);
 
     // The last write asked for decides the list and every password in it.
-    QCOMPARE(answers, (QStringList{QStringLiteral("first "), QStringLiteral("second ")}));
+    QCOMPARE(answers, (QStringList{QStringLiteral("first "), QStringLiteral("second "),
+                                   QStringLiteral("third ")}));
     QCOMPARE(process.file.storedValue(QStringLiteral("accounts")).toString(),
-             QString::fromUtf8(AccountListCodec::encode(second)));
-    for (const Account& account : second)
+             QString::fromUtf8(AccountListCodec::encode(third)));
+    for (const Account& account : third)
         QVERIFY2(process.keyring.items.value(account.account) == account.password,
                  qPrintable(account.account));
-    QVERIFY(samePasswords(Await::read(store), second));
+    QVERIFY(samePasswords(Await::read(store), third));
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreTest)
