@@ -104,16 +104,24 @@ void AccountForm::setSaving(bool saving) {
         focusBeforeSaving_->setFocus();
 }
 
-void AccountForm::showDuplicateAlert() {
-    Alert::show(this, tr("Duplicate Account"),
-                tr("You have already added this account, please try add another account or edit "
-                   "this one"));
-}
-
-void AccountForm::showWriteFailedAlert(const QString& reason) {
-    WriteFailureAlert::show(
-        this, tr("The account could not be saved. Your entries are kept, so you can try again."),
-        reason);
+bool AccountForm::finishSaving(const AccountList::Result& result) {
+    setSaving(false);
+    switch (result.status) {
+    case AccountList::Result::Status::Duplicate:
+        Alert::show(this, tr("Duplicate Account"),
+                    tr("You have already added this account, please try add another account or "
+                       "edit this one"));
+        return false;
+    case AccountList::Result::Status::WriteFailed:
+        WriteFailureAlert::show(
+            this,
+            tr("The account could not be saved. Your entries are kept, so you can try again."),
+            result.reason);
+        return false;
+    case AccountList::Result::Status::Done:
+        return true;
+    }
+    return false;
 }
 
 void AccountForm::updateConfirmButton() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Account.h"
+#include "AccountList.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,8 +23,9 @@ public:
     // While the entries are being written: the form takes no input, and its confirm button says
     // so. The focus comes back where it was.
     void setSaving(bool saving);
-    void showDuplicateAlert();
-    void showWriteFailedAlert(const QString& reason);
+    // Ends the saving with the list's answer: shows why it was refused or failed, keeping the
+    // entries; true when the entries were saved.
+    bool finishSaving(const AccountList::Result& result);
 
 signals:
     void confirmed();

@@ -21,17 +21,7 @@ void AddAccountView::addAccount() {
         return;
     form_->setSaving(true);
     accounts_.addAccount(form_->entries(), this, [this](const AccountList::Result& result) {
-        form_->setSaving(false);
-        switch (result.status) {
-        case AccountList::Result::Status::Duplicate:
-            form_->showDuplicateAlert();
-            return;
-        case AccountList::Result::Status::WriteFailed:
-            form_->showWriteFailedAlert(result.reason);
-            return;
-        case AccountList::Result::Status::Done:
+        if (form_->finishSaving(result))
             emit dismissed();
-            return;
-        }
     });
 }

@@ -37,17 +37,7 @@ void EditAccountView::saveAccount() {
     form_->setSaving(true);
     accounts_.saveAccount(selectedAccount_, index_, form_->entries(), this,
                           [this](const AccountList::Result& result) {
-                              form_->setSaving(false);
-                              switch (result.status) {
-                              case AccountList::Result::Status::Duplicate:
-                                  form_->showDuplicateAlert();
-                                  return;
-                              case AccountList::Result::Status::WriteFailed:
-                                  form_->showWriteFailedAlert(result.reason);
-                                  return;
-                              case AccountList::Result::Status::Done:
+                              if (form_->finishSaving(result))
                                   emit dismissed();
-                                  return;
-                              }
                           });
 }
