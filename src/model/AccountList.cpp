@@ -209,6 +209,7 @@ void AccountList::readPasswords(Reply finished) {
     store_.readPasswords(this, [this, finished](const QString& notice) {
         unsavedConversionNotice_ = notice;
         passwordsKnown_ = true;
+        passwordsKeptBack_ = store_.passwordsUnread();
         QList<Account> read = store_.readAccounts();
         const bool sameRecords = std::equal(
             read.cbegin(), read.cend(), accounts_.cbegin(), accounts_.cend(),
@@ -232,8 +233,13 @@ void AccountList::readPasswords(Reply finished) {
 }
 
 void AccountList::write(const QList<Account>& accounts, std::function<void(Result)> written) {
-    store_.writeAccounts(accounts, this, [written](const QString& reason) {
+    store_.writeAccounts(accounts, this, [this, written](const QString& reason) {
         written(reason.isEmpty() ? Result{} : Result{Result::Status::WriteFailed, reason});
+        // The keyring may have been unlocked for this write (its prompt): the passwords it kept
+        // back from the rows may be there now.
+        if (reason.isEmpty() && passwordsKeptBack_)
+            enqueue([this](Reply finished) { readPasswords(std::move(finished)); }, this,
+                    [](Result) {});
     });
 }
 

@@ -112,6 +112,8 @@ private:
     QString unsavedConversionNotice_;
     AccountListStore::Registration registration_;
     bool passwordsKnown_ = false;
+    // The last read of the passwords found some kept back (a locked or unreachable keyring).
+    bool passwordsKeptBack_ = false;
     // A change is under way; the ones in waiting_ follow it in order.
     bool changing_ = false;
     std::deque<std::function<void()>> waiting_;

@@ -51,6 +51,9 @@ public:
     // no longer in it. Answers an empty text once the new list is in effect, else a readable
     // reason, and then the stored list and passwords are as they were.
     void writeAccounts(const QList<Account>& accounts, QObject* receiver, Reply<QString> reply);
+    // Some passwords could not be read (a locked or unreachable keyring), so that the reads give
+    // the empty text in their place.
+    bool passwordsUnread() const { return !secretsLoaded_ || !lockedIds_.isEmpty(); }
     // The handler runs on the main thread before each change; it should only schedule a redraw.
     [[nodiscard]] Registration observeAccounts(std::function<void()> handler);
 

@@ -3,6 +3,7 @@
 #include "Await.h"
 #include "FullDisk.h"
 #include "KeyringTestSupport.h"
+#include "LockedCollection.h"
 #include "SlowCredentialStore.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
@@ -95,6 +96,7 @@ private slots:
     void changesWaitInLine();
     void deleteAskedTwiceRemovesOneRecord();
     void everyMomentLeavesAWholeList();
+    void passwordsKeptBackShowOnceTheKeyringIsUnlocked();
     void failedWriteUndoesWhatItDid_data();
     void failedWriteUndoesWhatItDid();
 };
@@ -219,6 +221,28 @@ void AccountListQueueTest::everyMomentLeavesAWholeList() {
     QTRY_COMPARE(fixture.itemsInTheKeyring(),
                  QStringList({QStringLiteral("a"), QStringLiteral("e")}));
     QCOMPARE(fixture.nextProcessReads(), after);
+}
+
+void AccountListQueueTest::passwordsKeptBackShowOnceTheKeyringIsUnlocked() {
+    // A locked keyring keeps a password back; a write may bring up its unlock prompt, and once
+    // the user unlocked it there, the row shows the password without a new start.
+    Fixture fixture(QStringLiteral("a"));
+    const QString lockedId = QStringLiteral("locked@example.com");
+    LockedCollection collection(fixture.serviceLabel, lockedId, QStringLiteral("pw-locked"));
+    QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
+    fixture.settings.settings().setValue(
+        QStringLiteral("accounts"),
+        QStringLiteral(R"([{"customName":"L","account":"locked@example.com"}])"));
+    fixture.makeList();
+    AccountList& list = *fixture.list;
+    QVERIFY(Await::settled(list));
+    QCOMPARE(rows(list), QStringLiteral("locked@example.com:"));
+
+    QCOMPARE(collection.unlockAndRead(fixture.serviceLabel, lockedId), QStringLiteral("pw-locked"));
+    QCOMPARE(Await::addAccount(list, accounts(QStringLiteral("b")).first()).status,
+             AccountList::Result::Status::Done);
+    QVERIFY(Await::settled(list));
+    QCOMPARE(rows(list), QStringLiteral("locked@example.com:pw-locked b:secret b"));
 }
 
 void AccountListQueueTest::failedWriteUndoesWhatItDid_data() {
