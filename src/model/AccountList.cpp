@@ -10,8 +10,18 @@ AccountList::AccountList(AccountListStore& store, QObject* parent)
     renumberRows();
     unreadableListNotice_ = std::move(contents.unreadableNotice);
     registration_ = store_.observeAccounts([this] { markStale(); });
-    // First in line: every change waits for the passwords, which it may have to keep.
+    // First in line: every change waits for the passwords, which it may have to keep. Held
+    // until the event loop turns: opening the keyring's session costs both processes a key
+    // exchange, which would slow the building of the window that shows this list.
+    changing_ = true;
     enqueue([this](Reply finished) { readPasswords(std::move(finished)); }, this, [](Result) {});
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            changing_ = false;
+            startNext();
+        },
+        Qt::QueuedConnection);
 }
 
 qsizetype AccountList::indexOf(const QString& account, qsizetype preferred) {

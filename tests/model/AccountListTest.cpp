@@ -332,7 +332,9 @@ private slots:
         QVERIFY(!process.list->passwordsKnown());
         for (qsizetype row = 0; row < process.list->size(); ++row)
             QVERIFY(process.list->at(row).password.isEmpty());
-        QCOMPARE(process.slow.waiting(), QStringList{QStringLiteral("readAll")});
+        // Asked for once the event loop turns, after the window showing the rows is built.
+        QCOMPARE(process.slow.waiting(), QStringList());
+        QTRY_COMPARE(process.slow.waiting(), QStringList{QStringLiteral("readAll")});
 
         process.slow.release();
         QTRY_VERIFY(process.list->passwordsKnown());
