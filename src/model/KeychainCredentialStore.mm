@@ -76,8 +76,7 @@ std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QStrin
 KeychainCredentialStore::KeychainCredentialStore(QString serviceLabel)
     : serviceLabel_(std::move(serviceLabel)) {}
 
-void KeychainCredentialStore::find(const QString& account, QObject* receiver,
-                                   Reply<Lookup> reply) {
+void KeychainCredentialStore::find(const QString& account, QObject* receiver, Reply<Lookup> reply) {
     worker_.run<Lookup>([label = serviceLabel_, account] { return findNow(label, account); },
                         receiver, std::move(reply));
 }

@@ -105,8 +105,8 @@ void SecretServiceCredentialStoreTest::replacesAnItemStoredByAnotherTool() {
     // One item is left, with the new secret, for this store and for the other tool.
     QCOMPARE(Await::readAll(*store_).secrets.value(account), QStringLiteral("pw-new"));
     QCOMPARE(Await::find(*store_, account).secret, QStringLiteral("pw-new"));
-    const QByteArray found = secretTool({QStringLiteral("search"), QStringLiteral("--all"),
-                                         QStringLiteral("service"), label_});
+    const QByteArray found = secretTool(
+        {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), label_});
     QCOMPARE(found.count("[/"), 1);
 }
 
