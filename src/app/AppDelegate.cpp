@@ -78,13 +78,13 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 bool AppDelegate::finishChanges(std::chrono::milliseconds limit) {
-    if (!accounts_ || !accounts_->isChanging())
+    if (!accounts_ || !accounts_->hasUnsavedChanges())
         return true;
     QEventLoop waiting;
     QTimer::singleShot(limit, &waiting, &QEventLoop::quit);
     connect(accounts_.get(), &AccountList::changesFinished, &waiting, &QEventLoop::quit);
     waiting.exec();
-    if (!accounts_->isChanging())
+    if (!accounts_->hasUnsavedChanges())
         return true;
     Alert::show(nullptr, tr("Your last change could not be saved"),
                 tr("Vessoran waited %1 seconds for the system keyring to save your last change to "

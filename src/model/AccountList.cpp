@@ -14,7 +14,7 @@ AccountList::AccountList(AccountListStore& store, QObject* parent)
     // until the event loop turns: opening the keyring's session costs both processes a key
     // exchange, which would slow the building of the window that shows this list.
     changing_ = true;
-    enqueue([this](Reply finished) { readPasswords(std::move(finished)); }, this, [](Result) {});
+    readPasswordsInLine();
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -189,12 +189,30 @@ qsizetype AccountList::find(const RowRef& row) const {
 }
 
 void AccountList::enqueue(std::function<void(Reply)> change, QObject* receiver, Reply reply) {
-    waiting_.push_back([this, change = std::move(change), receiver = QPointer<QObject>(receiver),
-                        reply = std::move(reply)] {
-        change([this, receiver, reply](const Result& result) {
-            changing_ = false;
+    ++unsavedChanges_;
+    waitInLine([this, change = std::move(change), receiver = QPointer<QObject>(receiver),
+                reply = std::move(reply)](const std::function<void()>& done) {
+        change([this, receiver, reply, done](const Result& result) {
+            --unsavedChanges_;
             if (receiver)
                 reply(result);
+            if (unsavedChanges_ == 0)
+                emit changesFinished();
+            done();
+        });
+    });
+}
+
+void AccountList::readPasswordsInLine() {
+    waitInLine([this](const std::function<void()>& done) {
+        readPasswords([done](const Result&) { done(); });
+    });
+}
+
+void AccountList::waitInLine(std::function<void(std::function<void()>)> job) {
+    waiting_.push_back([this, job = std::move(job)] {
+        job([this] {
+            changing_ = false;
             startNext();
         });
     });
@@ -202,12 +220,8 @@ void AccountList::enqueue(std::function<void(Reply)> change, QObject* receiver, 
 }
 
 void AccountList::startNext() {
-    if (changing_)
+    if (changing_ || waiting_.empty())
         return;
-    if (waiting_.empty()) {
-        emit changesFinished();
-        return;
-    }
     reloadIfStale();
     changing_ = true;
     const std::function<void()> next = std::move(waiting_.front());
@@ -248,8 +262,7 @@ void AccountList::write(const QList<Account>& accounts, std::function<void(Resul
         // The keyring may have been unlocked for this write (its prompt): the passwords it kept
         // back from the rows may be there now.
         if (reason.isEmpty() && passwordsKeptBack_)
-            enqueue([this](Reply finished) { readPasswords(std::move(finished)); }, this,
-                    [](Result) {});
+            readPasswordsInLine();
     });
 }
 

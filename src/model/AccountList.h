@@ -29,7 +29,7 @@ public:
     };
     using Reply = std::function<void(Result)>;
 
-    // Reads the stored list, and starts reading its passwords.
+    // Reads the stored list; its passwords are read once the event loop turns.
     explicit AccountList(AccountListStore& store, QObject* parent = nullptr);
 
     // The sentence telling the user that the stored list could not be read when this list was
@@ -43,8 +43,10 @@ public:
     // passwords are not known, which is not the same as empty. After it, a password the store
     // would not give (a locked keyring) reads as empty, and is never saved over.
     bool passwordsKnown() const { return passwordsKnown_; }
-    // A change is being written, or waits for its turn.
+    // A change, or a read of the passwords, is under way or waits for its turn.
     bool isChanging() const { return changing_ || !waiting_.empty(); }
+    // A change asked for is not written yet.
+    bool hasUnsavedChanges() const { return unsavedChanges_ > 0; }
 
     qsizetype size() const { return accounts_.size(); }
     const Account& at(qsizetype position) const { return accounts_.at(position); }
@@ -77,7 +79,7 @@ public:
 signals:
     // The passwords are known (passwordsKnown()); every row changed with them.
     void passwordsArrived();
-    // The last change waiting is done.
+    // The last change asked for is done (written, refused or failed).
     void changesFinished();
 
 private:
@@ -93,7 +95,11 @@ private:
     // Every row gets a new key: no change asked for on the rows before refers to them.
     void renumberRows();
 
+    // A change waits in line; its answer goes to the reply.
     void enqueue(std::function<void(Reply)> change, QObject* receiver, Reply reply);
+    void readPasswordsInLine();
+    // The job runs when the ones before it are done, and calls its argument when it is.
+    void waitInLine(std::function<void(std::function<void()>)> job);
     void startNext();
     void readPasswords(Reply finished);
     void write(const QList<Account>& accounts, std::function<void(Result)> written);
@@ -116,6 +122,7 @@ private:
     bool passwordsKeptBack_ = false;
     // A change is under way; the ones in waiting_ follow it in order.
     bool changing_ = false;
+    qsizetype unsavedChanges_ = 0;
     std::deque<std::function<void()>> waiting_;
     bool stale_ = false;
 };

@@ -181,8 +181,9 @@ private slots:
         AppDelegate delegate(std::move(slow));
         delegate.applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
-        // Reading the passwords comes first.
-        QVERIFY(delegate.finishChanges(std::chrono::seconds(30)));
+        // Reading the passwords is no change: quitting does not wait for it.
+        QVERIFY(delegate.finishChanges(std::chrono::milliseconds(0)));
+        QTRY_VERIFY(calls.calls().contains(QStringLiteral("readAll")));
 
         calls.hold();
         const Account added{QStringLiteral("Home"), QStringLiteral("me@example.com"),
