@@ -11,8 +11,8 @@ AccountList::AccountList(AccountListStore& store, QObject* parent)
     unreadableListNotice_ = std::move(contents.unreadableNotice);
     registration_ = store_.observeAccounts([this] { markStale(); });
     // First in line: every change waits for the passwords, which it may have to keep. Held
-    // until the event loop turns: opening the keyring's session costs both processes a key
-    // exchange, which would slow the building of the window that shows this list.
+    // until the event loop turns: the keyring's work on a bulk read keeps the processors busy,
+    // and would slow the building of the window that shows this list.
     changing_ = true;
     readPasswordsInLine();
     QMetaObject::invokeMethod(
