@@ -1,9 +1,11 @@
 #include "AccountList.h"
 #include "AccountListStore.h"
 #include "Await.h"
+#include "ChangeAnswers.h"
 #include "FullDisk.h"
 #include "KeyringTestSupport.h"
 #include "LockedCollection.h"
+#include "SampleAccounts.h"
 #include "SlowCredentialStore.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
@@ -12,14 +14,6 @@
 #include <QTest>
 
 namespace {
-
-// "abc" is three records with the IDs a, b and c.
-QList<Account> accounts(const QString& ids) {
-    QList<Account> list;
-    for (QChar id : ids)
-        list.append({QStringLiteral("Name ") + id, QString(id), QStringLiteral("secret ") + id});
-    return list;
-}
 
 // "a:secret a b:secret b", the records with their passwords.
 QString describe(const QList<Account>& accounts) {
@@ -72,19 +66,6 @@ struct Fixture {
     std::unique_ptr<AccountList> list;
 };
 
-// The answers of the changes, in the order they came.
-struct Answers {
-    AccountList::Reply to(const QString& change) {
-        return [this, change](const AccountList::Result& result) {
-            static const QStringList statuses{QStringLiteral("done"), QStringLiteral("duplicate"),
-                                              QStringLiteral("failed")};
-            given.append(change + QStringLiteral(": ") + statuses.at(int(result.status)));
-        };
-    }
-    QObject receiver;
-    QStringList given;
-};
-
 } // namespace
 
 class AccountListQueueTest : public QObject {
@@ -117,7 +98,7 @@ void AccountListQueueTest::changesAskedEarlyKeepThePasswords() {
         fixture.slow.refuse(QStringLiteral("readAll"), QStringLiteral("no keyring"));
     fixture.makeList();
     AccountList& list = *fixture.list;
-    Answers answers;
+    ChangeAnswers answers;
     Account renamed = list.at(1);
     renamed.customName = QStringLiteral("Renamed");
     list.saveAccount(list.at(1), 1, renamed, &answers.receiver,
@@ -143,7 +124,7 @@ void AccountListQueueTest::changesWaitInLine() {
     fixture.slow.hold();
     const qsizetype callsBefore = fixture.slow.calls().size();
 
-    Answers answers;
+    ChangeAnswers answers;
     const Account added{QStringLiteral("Name d"), QStringLiteral("d"), QStringLiteral("secret d")};
     list.addAccount(added, &answers.receiver, answers.to(QStringLiteral("add d")));
     list.deleteAccount(list.at(0), 0, &answers.receiver, answers.to(QStringLiteral("delete a")));
@@ -177,7 +158,7 @@ void AccountListQueueTest::deleteAskedTwiceRemovesOneRecord() {
     AccountList& list = *fixture.list;
     QVERIFY(Await::settled(list));
     fixture.slow.hold();
-    Answers answers;
+    ChangeAnswers answers;
     // A change that waits for the keyring is in line before, so both presses wait while the
     // row still shows.
     list.saveAccount(list.at(2), 2,
@@ -202,7 +183,7 @@ void AccountListQueueTest::everyMomentLeavesAWholeList() {
     const QString before = QStringLiteral("a:secret a b:secret b");
     const QString after = QStringLiteral("a:secret a e:new e");
     fixture.slow.hold();
-    Answers answers;
+    ChangeAnswers answers;
     list.saveAccount(list.at(1), 1,
                      {QStringLiteral("Name e"), QStringLiteral("e"), QStringLiteral("new e")},
                      &answers.receiver, answers.to(QStringLiteral("edit")));

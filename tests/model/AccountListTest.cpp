@@ -1,8 +1,10 @@
 #include "AccountList.h"
 #include "AccountListStore.h"
 #include "Await.h"
+#include "ChangeAnswers.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
+#include "SampleAccounts.h"
 #include "SlowCredentialStore.h"
 #include "StandardOutputCapture.h"
 #include "TemporarySettings.h"
@@ -15,21 +17,6 @@
 #include <QTest>
 
 namespace {
-
-// "abc" is three records with the IDs a, b and c.
-QList<Account> accounts(const QString& ids) {
-    QList<Account> list;
-    for (QChar id : ids)
-        list.append({QStringLiteral("Name ") + id, QString(id), QStringLiteral("secret ") + id});
-    return list;
-}
-
-QString ids(const QList<Account>& accounts) {
-    QString ids;
-    for (const Account& account : accounts)
-        ids += account.account;
-    return ids;
-}
 
 QString rowIds(const AccountList& list) {
     QString ids;
@@ -92,22 +79,6 @@ struct HeldKeyring {
     SlowCredentialStore slow{*credentials};
     AccountListStore store{settings.settings(), slow};
     std::unique_ptr<AccountList> list;
-};
-
-// The answers of changes asked for without waiting, in the order they came.
-struct Answers {
-    AccountList::Reply to(const QString& change) {
-        return [this, change](const AccountList::Result& result) {
-            static const QStringList statuses{QStringLiteral("done"), QStringLiteral("duplicate"),
-                                              QStringLiteral("failed")};
-            given << change + QStringLiteral(": ") + statuses.at(int(result.status));
-            reasons << result.reason;
-        };
-    }
-
-    QObject receiver;
-    QStringList given;
-    QStringList reasons;
 };
 
 // What the views are told.
@@ -351,7 +322,7 @@ private slots:
         int notices = 0;
         const auto registration = process.store.observeAccounts([&] { ++notices; });
         QSignalSpy finished(&list, &AccountList::changesFinished);
-        Answers answers;
+        ChangeAnswers answers;
 
         // All asked for while the passwords are still being read; positions are those shown.
         const Account d = accounts(QStringLiteral("d")).first();
@@ -391,7 +362,7 @@ private slots:
         process.slow.release();
         QVERIFY(Await::settled(*process.list));
         process.slow.refuse(QStringLiteral("store d"), QStringLiteral("the keyring said no"));
-        Answers answers;
+        ChangeAnswers answers;
 
         process.list->addAccount(accounts(QStringLiteral("d")).first(), &answers.receiver,
                                  answers.to(QStringLiteral("add d")));

@@ -10,6 +10,7 @@
 #include "ModalAnswerer.h"
 #include "PlainButton.h"
 #include "RecordingScriptingService.h"
+#include "SampleAccounts.h"
 #include "SignInScript.h"
 #include "SlowCredentialStore.h"
 #include "TemporarySettings.h"
@@ -29,21 +30,6 @@
 #include <QTest>
 
 namespace {
-
-// "abc" is three records with the IDs a, b and c.
-QList<Account> accounts(const QString& ids) {
-    QList<Account> list;
-    for (QChar id : ids)
-        list.append({QStringLiteral("Name ") + id, QString(id), QStringLiteral("secret ") + id});
-    return list;
-}
-
-QString ids(const QList<Account>& accounts) {
-    QString ids;
-    for (const Account& account : accounts)
-        ids += account.account;
-    return ids;
-}
 
 class UrlRecorder : public QObject {
     Q_OBJECT

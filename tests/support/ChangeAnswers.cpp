@@ -1,0 +1,10 @@
+#include "ChangeAnswers.h"
+
+AccountList::Reply ChangeAnswers::to(const QString& change) {
+    return [this, change](const AccountList::Result& result) {
+        static const QStringList statuses{QStringLiteral("done"), QStringLiteral("duplicate"),
+                                          QStringLiteral("failed")};
+        given << change + QStringLiteral(": ") + statuses.at(int(result.status));
+        reasons << result.reason;
+    };
+}
