@@ -30,7 +30,8 @@ QSet<QString> canonicalIds(const QList<Account>& accounts) {
 struct AccountListStore::SecretWrite {
     QList<SecretChange> planned;
     qsizetype done = 0;
-    std::function<void(QString)> finished;
+    // Given the first refusal (empty when none) and the changes made.
+    std::function<void(QString, QList<SecretChange>)> finished;
 };
 
 AccountListStore::AccountListStore(QSettings& settings, CredentialStore& credentials)
@@ -138,11 +139,10 @@ void AccountListStore::readPasswordsNow(std::function<void(QString)> answer) {
         }
         auto conversion = std::make_shared<SecretWrite>();
         conversion->planned = plannedChanges(inlineSecrets);
-        conversion->finished = [this, answer, conversion, text = *text,
-                                decoded](const QString& refusal) {
+        conversion->finished = [this, answer, text = *text,
+                                decoded](const QString& refusal, const QList<SecretChange>& done) {
             if (!refusal.isEmpty())
-                return undoSecrets(conversion->planned.first(conversion->done),
-                                   [answer] { answer({}); });
+                return undoSecrets(done, [answer] { answer({}); });
             write(join(decoded.accounts, decoded.passwordInline),
                   [this, answer, text](const QString& reason) {
                       if (reason.isEmpty())
@@ -200,9 +200,8 @@ void AccountListStore::write(const QList<Account>& accounts,
         }
         auto secrets = std::make_shared<SecretWrite>();
         secrets->planned = plannedChanges(wanted);
-        secrets->finished = [this, accounts, ids, leavingIds, finished,
-                             secrets](const QString& refusal) {
-            const QList<SecretChange> done = secrets->planned.first(secrets->done);
+        secrets->finished = [this, accounts, ids, leavingIds,
+                             finished](const QString& refusal, const QList<SecretChange>& done) {
             if (!refusal.isEmpty())
                 return undoSecrets(done, [finished, refusal] { finished(refusal); });
             accounts_.notifyObservers();
@@ -267,13 +266,14 @@ AccountListStore::plannedChanges(const QHash<QString, QString>& wanted) const {
 
 void AccountListStore::applySecrets(std::shared_ptr<SecretWrite> write) {
     if (write->done == write->planned.size())
-        return write->finished({});
+        return write->finished({}, write->planned);
     const SecretChange& change = write->planned.at(write->done);
     credentials_.store(change.id, change.secret, &replies_, [this, write](const QString& reason) {
         const SecretChange& change = write->planned.at(write->done);
         if (!reason.isEmpty())
             return write->finished(
-                tr("The password for “%1” could not be saved: %2.").arg(change.id, reason));
+                tr("The password for “%1” could not be saved: %2.").arg(change.id, reason),
+                write->planned.first(write->done));
         secrets_.insert(change.id, change.secret);
         lockedIds_.remove(change.id);
         notReadIds_.remove(change.id);
