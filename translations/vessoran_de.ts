@@ -150,6 +150,14 @@
         <translation>Die Account-Liste konnte nicht gespeichert werden</translation>
     </message>
     <message>
+        <source>Your last change may not be saved</source>
+        <translation>Ihre letzte Änderung ist vielleicht nicht gespeichert</translation>
+    </message>
+    <message>
+        <source>Vessoran waited %1 seconds for your last change to the account list to be written to disk, and quits before that was done. The next start shows the list either with that change or as it was before it.</source>
+        <translation>Vessoran hat %1 Sekunden darauf gewartet, dass Ihre letzte Änderung an der Account-Liste auf die Festplatte geschrieben wird, und wird beendet, bevor das geschehen ist. Beim nächsten Start zeigt Vessoran die Liste entweder mit dieser Änderung oder so, wie sie vorher war.</translation>
+    </message>
+    <message>
         <source>Your last change could not be saved</source>
         <translation>Ihre letzte Änderung konnte nicht gespeichert werden</translation>
     </message>
@@ -294,6 +302,10 @@
     <message>
         <source>The password for “%1” could not be saved: %2.</source>
         <translation>Das Passwort für „%1“ konnte nicht gespeichert werden: %2.</translation>
+    </message>
+    <message>
+        <source>The password for “%1” was not changed, because the one saved now could not be read first: %2.</source>
+        <translation>Das Passwort für „%1“ wurde nicht geändert, weil das jetzt gespeicherte nicht zuvor gelesen werden konnte: %2.</translation>
     </message>
     <message>
         <source>The preferences file %1 could not be saved to disk.</source>

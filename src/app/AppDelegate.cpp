@@ -113,11 +113,20 @@ bool AppDelegate::finishChanges(std::chrono::milliseconds limit) {
     waiting.exec();
     if (!accounts_->hasUnsavedChanges())
         return true;
-    Alert::show(nullptr, tr("Your last change could not be saved"),
-                tr("Vessoran waited %1 seconds for the system keyring to save your last change to "
-                   "the account list, and quits without it. The list stays as it was before that "
-                   "change.")
-                    .arg(std::chrono::duration_cast<std::chrono::seconds>(limit).count()));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+    // Its passwords are in the keyring then, and only the file may still be on its way to disk.
+    if (accounts_->changeTakingEffect())
+        Alert::show(nullptr, tr("Your last change may not be saved"),
+                    tr("Vessoran waited %1 seconds for your last change to the account list to "
+                       "be written to disk, and quits before that was done. The next start shows "
+                       "the list either with that change or as it was before it.")
+                        .arg(seconds));
+    else
+        Alert::show(nullptr, tr("Your last change could not be saved"),
+                    tr("Vessoran waited %1 seconds for the system keyring to save your last "
+                       "change to the account list, and quits without it. The list stays as it "
+                       "was before that change.")
+                        .arg(seconds));
     return false;
 }
 

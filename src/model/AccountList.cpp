@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -28,25 +29,16 @@ qsizetype indexOfId(const AccountRows& rows, const QString& account) {
 
 // Gives the rows whose passwords are not known what the credential store answered.
 void fillPasswords(AccountRows& rows, const CredentialStore::Items& items) {
-    // Another tool may have stored a second spelling of an ID: ours, the canonical one, wins.
-    QHash<QString, QString> secrets;
-    for (auto item = items.secrets.cbegin(); item != items.secrets.cend(); ++item) {
-        const QString id = canonicalAccountId(item.key());
-        if (item.key() == id || !secrets.contains(id))
-            secrets.insert(id, item.value());
-    }
-    QSet<QString> locked;
-    for (const QString& account : items.locked)
-        locked.insert(canonicalAccountId(account));
+    const AccountListTransaction::HeldSecrets held = AccountListTransaction::heldSecrets(items);
     for (AccountRow& row : rows) {
         if (row.password == Password::Known)
             continue;
         const QString id = canonicalAccountId(row.record.account);
-        const auto secret = secrets.constFind(id);
-        row.record.password = secret == secrets.cend() ? QString() : *secret;
-        if (secret != secrets.cend())
+        const auto secret = held.secrets.constFind(id);
+        row.record.password = secret == held.secrets.cend() ? QString() : *secret;
+        if (secret != held.secrets.cend())
             row.password = Password::Known;
-        else if (locked.contains(id) || items.lockedUnnamed || items.error.failed())
+        else if (held.mayHold(id))
             row.password = Password::KeptBack;
         else
             // No item: the empty password.
@@ -76,12 +68,6 @@ QSet<qsizetype> longestIncreasing(const QList<qsizetype>& sequence) {
     return run;
 }
 
-bool sameRow(const AccountRow& left, const AccountRow& right) {
-    return left.password == right.password && left.record.customName == right.record.customName &&
-           left.record.account == right.record.account &&
-           left.record.password == right.record.password;
-}
-
 } // namespace
 
 AccountList::AccountList(AccountListStore& store, CredentialStore& credentials, QObject* parent)
@@ -99,10 +85,7 @@ AccountList::AccountList(AccountListStore& store, CredentialStore& credentials, 
             stored_.passwordsInText.insert(canonicalAccountId(contents.accounts[i].account));
     }
     stored_.rows = rows_;
-    // Removals recorded before the stored text became unreadable may be of passwords that the
-    // kept copy still needs.
-    if (!unreadable_)
-        stored_.pendingRemovals = contents.pendingRemovals;
+    stored_.pendingRemovals = contents.pendingRemovals;
 
     // First in line: every change is computed on the rows with their passwords.
     worker_.run<PasswordsRead>(
@@ -204,7 +187,7 @@ void AccountList::restore(const Removed& removed, QObject* receiver, Reply reply
 void AccountList::release(const Removed& removed) {
     worker_.run<bool>(this, [this, id = canonicalAccountId(removed.row.record.account)] {
         held_.remove(id);
-        removePendingItems();
+        scheduleRemovals();
         return true;
     });
 }
@@ -250,37 +233,36 @@ void AccountList::moveAccountBy(quint64 key, qsizetype offset, QObject* receiver
 bool AccountList::abandon(const std::shared_ptr<ChangeTicket>& change) {
     if (!change->abandon())
         return change->isAbandoned();
-    finishChange();
+    finish(change);
     return true;
+}
+
+bool AccountList::changeTakingEffect() const {
+    return std::any_of(unfinished_.cbegin(), unfinished_.cend(),
+                       [](const auto& change) { return change->hasTakenEffect(); });
 }
 
 std::shared_ptr<ChangeTicket> AccountList::change(Editor editor, QObject* receiver, Reply reply) {
     auto ticket = std::make_shared<ChangeTicket>();
-    ++unsavedChanges_;
+    unfinished_.append(ticket);
     worker_.run<Answer>(
         this, [this, editor = std::move(editor), ticket] { return store(editor, *ticket); },
-        [this, receiver = QPointer<QObject>(receiver),
+        [this, ticket, receiver = QPointer<QObject>(receiver),
          reply = std::move(reply)](const Answer& answer) {
-            // Counted as finished when it was abandoned.
-            if (answer.abandoned)
-                return;
-            if (answer.rows)
-                adopt(*answer.rows);
-            if (receiver)
-                reply(answer.result);
-            finishChange();
+            // Given up, whatever its answer: nothing of it is the user's business any more.
+            if (!ticket->isAbandoned()) {
+                if (answer.rows)
+                    adopt(*answer.rows);
+                if (receiver)
+                    reply(answer.result);
+            }
+            finish(ticket);
         });
-    // After the answer: the new list is in effect before the items of the accounts that left it
-    // go.
-    worker_.run<bool>(this, [this] {
-        removePendingItems();
-        return true;
-    });
     return ticket;
 }
 
-void AccountList::finishChange() {
-    if (--unsavedChanges_ == 0)
+void AccountList::finish(const std::shared_ptr<ChangeTicket>& change) {
+    if (unfinished_.removeOne(change) && unfinished_.isEmpty())
         emit changesFinished();
 }
 
@@ -297,32 +279,40 @@ AccountList::PasswordsRead AccountList::readPasswords() {
             AccountListTransaction::commit(credentials_, store_, stored_, stored_.rows);
         if (!converted.failure)
             stored_ = std::move(converted.stored);
-        else if (converted.failure->kind != WriteFailure::Kind::SecretRefused)
+        else if (converted.failure->kind != WriteFailure::Kind::SecretRefused &&
+                 converted.failure->kind != WriteFailure::Kind::SecretNotRead)
             read.conversionFailure = converted.failure;
     }
-    removePendingItems();
+    // Behind the changes asked for meanwhile: a long backlog must not hold them up.
+    scheduleRemovals();
     read.rows = stored_.rows;
     return read;
 }
 
 AccountList::Answer AccountList::store(const Editor& editor, ChangeTicket& ticket) {
+    // An abandoned change answers nothing.
     if (ticket.isAbandoned())
-        return {{}, true, {}};
+        return {};
     const Edit edit = editor(stored_.rows);
+    // Nothing to write: given up before its answer comes, it is still given up.
     if (!edit.rows)
-        return ticket.takeEffect() ? Answer{{edit.refusal, {}, {}}, false, {}}
-                                   : Answer{{}, true, {}};
+        return {{edit.refusal, {}, {}}, {}};
     AccountListTransaction::Outcome outcome =
         AccountListTransaction::commit(credentials_, store_, stored_, *edit.rows, &ticket);
     if (outcome.abandoned)
-        return {{}, true, {}};
+        return {};
     if (outcome.failure)
-        return {{Result::Status::Failed, *outcome.failure, {}}, false, {}};
+        return {{Result::Status::Failed, *outcome.failure, {}}, {}};
     stored_ = std::move(outcome.stored);
     if (edit.removed)
         held_.insert(canonicalAccountId(edit.removed->row.record.account));
+    // After the answer: the new list is in effect before the items of the accounts that left it
+    // go, and a keyring that stops answering in the read cannot keep back the answer of a change
+    // that took effect.
     readKeptBackPasswords();
-    return {{Result::Status::Done, {}, edit.removed}, false, stored_.rows};
+    if (!stored_.pendingRemovals.isEmpty())
+        scheduleRemovals();
+    return {{Result::Status::Done, {}, edit.removed}, stored_.rows};
 }
 
 void AccountList::readKeptBackPasswords() {
@@ -331,14 +321,49 @@ void AccountList::readKeptBackPasswords() {
     if (std::none_of(stored_.rows.cbegin(), stored_.rows.cend(),
                      [](const AccountRow& row) { return row.password == Password::KeptBack; }))
         return;
-    fillPasswords(stored_.rows, credentials_.readAll());
+    worker_.run<AccountRows>(
+        this,
+        [this] {
+            fillPasswords(stored_.rows, credentials_.readAll());
+            return stored_.rows;
+        },
+        [this](const AccountRows& rows) { adopt(rows); });
+}
+
+void AccountList::scheduleRemovals() {
+    if (removalsScheduled_.exchange(true))
+        return;
+    worker_.run<bool>(this, [this] {
+        removalsScheduled_ = false;
+        removePendingItems();
+        return true;
+    });
 }
 
 void AccountList::removePendingItems() {
-    const QSet<QString> pending =
-        AccountListTransaction::removeItems(credentials_, stored_, stored_.pendingRemovals - held_);
-    if (pending != stored_.pendingRemovals && !store_.writePendingRemovals(pending))
-        stored_.pendingRemovals = pending;
+    // Removals recorded before the stored text became unreadable may be of passwords that its
+    // kept copy still needs: they wait for a start that reads the stored text.
+    if (closing_ || unreadable_)
+        return;
+    // A slice at a time, each at the back of the line: changes asked meanwhile go first.
+    constexpr std::chrono::milliseconds slice(200);
+    constexpr std::chrono::seconds recordEvery(5);
+    const AccountListTransaction::Removal removal =
+        AccountListTransaction::removeItems(credentials_, stored_, held_, QDeadlineTimer(slice));
+    if (removal.pending == stored_.pendingRemovals)
+        return;
+    stored_.pendingRemovals = removal.pending;
+    const bool more =
+        !removal.refused && std::any_of(removal.pending.cbegin(), removal.pending.cend(),
+                                        [this](const QString& id) { return !held_.contains(id); });
+    // Written down now and then, not after each ID: a removal done again after a crash finds
+    // nothing to remove.
+    if (!more || recordRemovals_.hasExpired()) {
+        (void)store_.writePendingRemovals(removal.pending);
+        recordRemovals_.setRemainingTime(recordEvery);
+    }
+    if (more)
+        scheduleRemovals();
 }
 
 void AccountList::adopt(const AccountRows& after) {
@@ -396,7 +421,7 @@ void AccountList::adopt(const AccountRows& after) {
     qsizetype first = -1;
     qsizetype last = -1;
     for (qsizetype i = 0; i < rows_.size(); ++i) {
-        if (sameRow(rows_[i], after[i]))
+        if (rows_[i] == after[i])
             continue;
         rows_[i] = after[i];
         first = first < 0 ? i : first;

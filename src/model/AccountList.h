@@ -6,6 +6,8 @@
 #include "WriteFailure.h"
 
 #include <QAbstractListModel>
+#include <QDeadlineTimer>
+#include <QList>
 #include <QSemaphore>
 #include <QString>
 
@@ -58,7 +60,9 @@ public:
     // The first read of the passwords has answered.
     bool passwordsRead() const { return passwordsRead_; }
     // A change asked for is neither written, refused, failed nor abandoned yet.
-    bool hasUnsavedChanges() const { return unsavedChanges_ > 0; }
+    bool hasUnsavedChanges() const { return !unfinished_.isEmpty(); }
+    // Such a change can no longer be given up: its text is being written.
+    bool changeTakingEffect() const;
     // The credential store still works for this list (a change, a read, a removal).
     bool isWorking() const { return !worker_.isIdle(); }
 
@@ -98,7 +102,8 @@ public:
     // one keyboard move after another each take effect. Writes nothing at either end.
     void moveAccountBy(quint64 key, qsizetype offset, QObject* receiver, Reply reply);
     // Gives a change up: it answers nothing, and what is stored stays as it was before it.
-    // False when it has taken effect already; its answer then comes.
+    // False when it has taken effect already; its answer then comes. A change is finished once,
+    // by its answer or by being given up, whichever comes first.
     bool abandon(const std::shared_ptr<ChangeTicket>& change);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -121,7 +126,6 @@ private:
     using Editor = std::function<Edit(const AccountRows&)>;
     struct Answer {
         Result result;
-        bool abandoned = false;
         // The rows as stored afterwards, when they changed.
         std::optional<AccountRows> rows;
     };
@@ -131,11 +135,13 @@ private:
     };
 
     std::shared_ptr<ChangeTicket> change(Editor editor, QObject* receiver, Reply reply);
-    void finishChange();
+    void finish(const std::shared_ptr<ChangeTicket>& change);
     // On the worker.
     PasswordsRead readPasswords();
     Answer store(const Editor& editor, ChangeTicket& ticket);
     void readKeptBackPasswords();
+    // Puts a slice of the pending removals in line, unless one waits there already.
+    void scheduleRemovals();
     void removePendingItems();
     // Makes the rows these, telling the views exactly which rows left, moved, came or changed.
     void adopt(const AccountRows& after);
@@ -148,12 +154,15 @@ private:
     QString keptCopy_;
     std::optional<WriteFailure> conversionFailure_;
     bool passwordsRead_ = false;
-    qsizetype unsavedChanges_ = 0;
+    QList<std::shared_ptr<ChangeTicket>> unfinished_;
 
     // Only the worker touches these, once this list is made.
     StoredAccounts stored_;
     // Deleted account IDs whose passwords wait for release().
     QSet<QString> held_;
+    // When the progress of the removals is next written down.
+    QDeadlineTimer recordRemovals_;
+    std::atomic<bool> removalsScheduled_ = false;
     // Opened once the event loop turns: the keyring's work on a bulk read keeps the processors
     // busy, and would slow the building of the window that shows the list.
     QSemaphore startGate_;

@@ -7,19 +7,22 @@
 #include <QHash>
 #include <QList>
 
+#include <algorithm>
+
 namespace AccountListTransaction {
 
 namespace {
 
 // One secret a commit sets, and what to put back should the commit fail.
 struct SecretChange {
-    enum class Before { Secret, NoItem, Unknown };
+    // NotKnown until commit() has read it.
+    enum class Before { Secret, NoItem, NotKnown };
 
     QString id;
     QString secret;
     // The ID as the row spells it, for the user.
     QString account;
-    Before before = Before::Unknown;
+    Before before = Before::NotKnown;
     QString previous;
 };
 
@@ -52,13 +55,15 @@ QList<SecretChange> plannedChanges(const StoredAccounts& before, const AccountRo
             continue;
         SecretChange change{id, row->record.password, row->record.account, {}, {}};
         const AccountRow* earlier = had.value(id);
-        if (before.passwordsInText.contains(id) || before.pendingRemovals.contains(id)) {
-            // The credential store may hold anything under this ID: set it, never take it back.
-            change.before = SecretChange::Before::Unknown;
+        if (before.passwordsInText.contains(id) ||
+            (!earlier && before.pendingRemovals.contains(id))) {
+            // The row's password came from the text, or the item of an account that left waits
+            // for its removal: the credential store may hold anything under this ID.
+            change.before = SecretChange::Before::NotKnown;
         } else if (!earlier) {
             change.before = SecretChange::Before::NoItem;
         } else if (earlier->password != AccountRow::Password::Known) {
-            change.before = SecretChange::Before::Unknown;
+            change.before = SecretChange::Before::NotKnown;
         } else if (earlier->record.password == change.secret) {
             continue;
         } else {
@@ -68,6 +73,43 @@ QList<SecretChange> plannedChanges(const StoredAccounts& before, const AccountRo
         changes.append(change);
     }
     return changes;
+}
+
+// Reads the secrets the change would replace without knowing them, so that a failed or
+// abandoned change can put back exactly what was there. One the store keeps back (locked) stops
+// the change before anything is written.
+std::optional<WriteFailure> readPrevious(CredentialStore& credentials,
+                                         QList<SecretChange>& changes) {
+    if (std::none_of(changes.cbegin(), changes.cend(), [](const SecretChange& change) {
+            return change.before == SecretChange::Before::NotKnown;
+        }))
+        return std::nullopt;
+    const HeldSecrets held = heldSecrets(credentials.readAll());
+    QList<SecretChange> known;
+    for (SecretChange change : std::as_const(changes)) {
+        if (change.before == SecretChange::Before::NotKnown) {
+            if (const auto secret = held.secrets.constFind(change.id);
+                secret != held.secrets.cend()) {
+                if (*secret == change.secret)
+                    continue;
+                change.before = SecretChange::Before::Secret;
+                change.previous = *secret;
+            } else if (held.mayHold(change.id)) {
+                return WriteFailure{
+                    WriteFailure::Kind::SecretNotRead,
+                    change.account,
+                    held.error.failed()
+                        ? held.error
+                        : CredentialStore::Error{CredentialStore::Error::Kind::Locked, {}},
+                    {}};
+            } else {
+                change.before = SecretChange::Before::NoItem;
+            }
+        }
+        known.append(change);
+    }
+    changes = known;
+    return std::nullopt;
 }
 
 // In reverse order, as far as the credential store lets it: a secret it will not take back
@@ -93,7 +135,9 @@ QList<Account> recordsOf(const AccountRows& rows) {
 
 Outcome commit(CredentialStore& credentials, AccountListStore& store, const StoredAccounts& before,
                const AccountRows& after, ChangeTicket* ticket) {
-    const QList<SecretChange> planned = plannedChanges(before, after);
+    QList<SecretChange> planned = plannedChanges(before, after);
+    if (std::optional<WriteFailure> failure = readPrevious(credentials, planned))
+        return {failure, false, before};
     QList<SecretChange> done;
     for (const SecretChange& change : planned) {
         if (ticket && ticket->isAbandoned())
@@ -112,8 +156,8 @@ Outcome commit(CredentialStore& credentials, AccountListStore& store, const Stor
         return {std::nullopt, true, before};
     }
 
-    const QSet<QString> afterIds = idsOf(after);
-    const QSet<QString> pending = (before.pendingRemovals | idsOf(before.rows)) - afterIds;
+    // Pending removals stay recorded until removeItems() has done them.
+    const QSet<QString> pending = before.pendingRemovals | (idsOf(before.rows) - idsOf(after));
     if (std::optional<WriteFailure> failure = store.write(recordsOf(after), pending)) {
         undo(credentials, done);
         return {failure, false, before};
@@ -121,18 +165,44 @@ Outcome commit(CredentialStore& credentials, AccountListStore& store, const Stor
     return {std::nullopt, false, StoredAccounts{after, {}, pending}};
 }
 
-QSet<QString> removeItems(CredentialStore& credentials, const StoredAccounts& stored,
-                          const QSet<QString>& ids) {
+Removal removeItems(CredentialStore& credentials, const StoredAccounts& stored,
+                    const QSet<QString>& skipped, QDeadlineTimer deadline) {
     const QSet<QString> listed = idsOf(stored.rows);
-    QSet<QString> pending = stored.pendingRemovals;
-    for (const QString& id : ids) {
-        if (!pending.contains(id))
+    Removal removal{stored.pendingRemovals, false};
+    bool removedOne = false;
+    for (const QString& id : stored.pendingRemovals) {
+        if (skipped.contains(id))
             continue;
         // An ID added again keeps its new password.
-        if (listed.contains(id) || !credentials.remove(id).failed())
-            pending.remove(id);
+        if (listed.contains(id)) {
+            removal.pending.remove(id);
+            continue;
+        }
+        if (removedOne && deadline.hasExpired())
+            break;
+        if (credentials.remove(id).failed()) {
+            removal.refused = true;
+            break;
+        }
+        removal.pending.remove(id);
+        removedOne = true;
     }
-    return pending;
+    return removal;
+}
+
+HeldSecrets heldSecrets(const CredentialStore::Items& items) {
+    HeldSecrets held;
+    held.error = items.error;
+    held.lockedUnnamed = items.lockedUnnamed;
+    // Another tool may have stored a second spelling of an ID: ours, the canonical one, wins.
+    for (auto item = items.secrets.cbegin(); item != items.secrets.cend(); ++item) {
+        const QString id = canonicalAccountId(item.key());
+        if (item.key() == id || !held.secrets.contains(id))
+            held.secrets.insert(id, item.value());
+    }
+    for (const QString& account : items.locked)
+        held.locked.insert(canonicalAccountId(account));
+    return held;
 }
 
 } // namespace AccountListTransaction

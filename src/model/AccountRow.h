@@ -15,6 +15,13 @@ struct AccountRow {
     quint64 key = 0;
     Account record;
     Password password = Password::Known;
+
+    // The same row, showing the same texts.
+    bool operator==(const AccountRow& other) const {
+        return key == other.key && password == other.password &&
+               record.customName == other.record.customName &&
+               record.account == other.record.account && record.password == other.record.password;
+    }
 };
 
 using AccountRows = QList<AccountRow>;

@@ -13,6 +13,8 @@ public:
     // False when the change was abandoned: it must leave nothing behind.
     bool takeEffect() { return settle(State::Effective); }
     bool isAbandoned() const { return state_ == State::Abandoned; }
+    // Once true, the change can no longer be given up.
+    bool hasTakenEffect() const { return state_ == State::Effective; }
 
 private:
     enum class State { Waiting, Abandoned, Effective };

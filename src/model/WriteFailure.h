@@ -9,6 +9,9 @@ struct WriteFailure {
     enum class Kind {
         // The credential store refused the password of `account`.
         SecretRefused,
+        // The password of `account` was to be replaced, but the credential store would not tell
+        // the one it holds now, which a failed change could then not put back.
+        SecretNotRead,
         // The preferences file at `path` could not be written, or not flushed to disk.
         ListNotWritten,
         ListNotOnDisk,

@@ -106,18 +106,23 @@ void AccountForm::save(const Ask& ask, const std::function<void()>& saved) {
         if (!saving_)
             return;
         saving_.reset();
+        cancel_->setEnabled(true);
         showSaving(false);
         if (showAnswer(result))
             saved();
     });
 }
 
-void AccountForm::giveUp(AccountList& accounts) {
+bool AccountForm::giveUp(AccountList& accounts) {
     if (!saving_)
-        return;
-    (void)accounts.abandon(saving_);
+        return true;
+    if (!accounts.abandon(saving_)) {
+        cancel_->setEnabled(false);
+        return false;
+    }
     saving_.reset();
     showSaving(false);
+    return true;
 }
 
 void AccountForm::showSaving(bool saving) {

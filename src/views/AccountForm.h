@@ -28,8 +28,9 @@ public:
     // why the change was refused or failed, keeping the entries, or calls saved().
     using Ask = std::function<std::shared_ptr<ChangeTicket>(AccountList::Reply)>;
     void save(const Ask& ask, const std::function<void()>& saved);
-    // Gives a save under way up: what is stored stays as it was.
-    void giveUp(AccountList& accounts);
+    // Gives a save under way up, so that what is stored stays as it was. False when its change
+    // has taken effect already: the form then waits for the answer, no longer offering Cancel.
+    bool giveUp(AccountList& accounts);
     bool isSaving() const { return saving_ != nullptr; }
 
 signals:

@@ -117,9 +117,7 @@ void AccountListCell::setRow(const AccountRow& row, qsizetype position) {
     if ((position != position_ || row.key != row_.key) && showEditAccountSheet_)
         popover_->close();
     position_ = position;
-    if (row.key == row_.key && row.password == row_.password &&
-        row.record.customName == row_.record.customName &&
-        row.record.account == row_.record.account && row.record.password == row_.record.password)
+    if (row == row_)
         return;
     row_ = row;
     showAccount();

@@ -25,8 +25,8 @@ void AddAccountView::addAccount() {
 }
 
 void AddAccountView::cancel() {
-    form_->giveUp(accounts_);
-    emit dismissed();
+    if (form_->giveUp(accounts_))
+        emit dismissed();
 }
 
 bool AddAccountView::isSaving() const {

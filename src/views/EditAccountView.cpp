@@ -40,8 +40,8 @@ void EditAccountView::saveAccount() {
 }
 
 void EditAccountView::cancel() {
-    form_->giveUp(accounts_);
-    emit dismissed();
+    if (form_->giveUp(accounts_))
+        emit dismissed();
 }
 
 bool EditAccountView::isSaving() const {

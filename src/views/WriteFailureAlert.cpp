@@ -33,6 +33,10 @@ QString WriteFailureAlert::reason(const WriteFailure& failure) {
     case WriteFailure::Kind::SecretRefused:
         return Texts::tr("The password for “%1” could not be saved: %2.")
             .arg(failure.account, keyringReason(failure.keyring));
+    case WriteFailure::Kind::SecretNotRead:
+        return Texts::tr("The password for “%1” was not changed, because the one saved now could "
+                         "not be read first: %2.")
+            .arg(failure.account, keyringReason(failure.keyring));
     case WriteFailure::Kind::ListNotWritten:
         break;
     case WriteFailure::Kind::ListNotOnDisk:

@@ -14,6 +14,7 @@
 #include "TestCredentials.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +88,15 @@ private slots:
     void deletesComeBackWithTheirPasswordsInReverseOrder();
     void aDeletionNoLongerOfferedTakesThePassword();
     void anAccountAddedAgainWinsOverTheUndo();
+    void aFailedChangePutsBackASecretItNeverRead_data();
+    void aFailedChangePutsBackASecretItNeverRead();
+    void aLockedPasswordIsNeverWrittenOver_data();
+    void aLockedPasswordIsNeverWrittenOver();
+    void aChangeGivenUpIsFinishedOnce();
+    void anAccountListedAgainKeepsItsPassword_data();
+    void anAccountListedAgainKeepsItsPassword();
+    void removalsWaitWhileTheStoredTextIsUnreadable();
+    void aLongBacklogOfRemovalsHoldsNothingUp();
 };
 
 void AccountListQueueTest::changesAskedEarlyKeepThePasswords_data() {
@@ -383,6 +393,240 @@ void AccountListQueueTest::anAccountAddedAgainWinsOverTheUndo() {
     QCOMPARE(answers.given, QStringList{QStringLiteral("undo: duplicate")});
     QCOMPARE(fixture.nextProcessReads(), QStringLiteral("a:secret a b:new b"));
     QCOMPARE(fixture.itemsInTheKeyring(), QStringLiteral("a:secret a b:new b"));
+}
+
+void AccountListQueueTest::aFailedChangePutsBackASecretItNeverRead_data() {
+    QTest::addColumn<QString>("changed");
+    // The row's old password is not known: the keyring may hold anything under its ID.
+    QTest::newRow("an account added again while its item waits for removal")
+        << QStringLiteral("added again");
+    QTest::newRow("a password the stored text still carries") << QStringLiteral("in the text");
+}
+
+void AccountListQueueTest::aFailedChangePutsBackASecretItNeverRead() {
+    // The change sets b's secret, then cannot write the text: b's item must hold what it held.
+    QFETCH(QString, changed);
+    Fixture fixture(QStringLiteral("ab"));
+    std::optional<FullDisk> fullDisk;
+    ChangeAnswers answers;
+    if (changed == QLatin1String("added again")) {
+        fixture.makeList();
+        QVERIFY(Await::settled(*fixture.list));
+        QVERIFY(Await::deleteAccount(*fixture.list, 1).removed);
+        fullDisk.emplace();
+        (void)fixture.list->addAccount(
+            {QStringLiteral("B again"), QStringLiteral("b"), QStringLiteral("new b")},
+            &answers.receiver, answers.to(QStringLiteral("add b")));
+    } else {
+        // An older form of the list, its passwords in the text; the keyring has an older b.
+        fixture.settings.settings().setValue(
+            QStringLiteral("accounts"),
+            QStringLiteral(R"([{"customName":"Name a","account":"a","password":"secret a"},)"
+                           R"({"customName":"Name b","account":"b","password":"new b"}])"));
+        fixture.settings.settings().sync();
+        fullDisk.emplace();
+        fixture.makeList();
+    }
+    QVERIFY(Await::settled(*fixture.list));
+    fullDisk.reset();
+
+    if (changed == QLatin1String("added again"))
+        QCOMPARE(answers.given, QStringList{QStringLiteral("add b: failed")});
+    else
+        QVERIFY(fixture.list->conversionFailure());
+    QCOMPARE(fixture.itemsInTheKeyring(), QStringLiteral("a:secret a b:secret b"));
+}
+
+void AccountListQueueTest::aLockedPasswordIsNeverWrittenOver_data() {
+    QTest::addColumn<bool>("givenUp");
+    // The user gives the change up while the keyring's unlock prompt is open, then unlocks it.
+    QTest::newRow("given up while the keyring opens") << true;
+    QTest::newRow("the keyring stays locked") << false;
+}
+
+void AccountListQueueTest::aLockedPasswordIsNeverWrittenOver() {
+    // The row says "Password unavailable": its secret was never read, so a change that replaced
+    // it could never put it back.
+    QFETCH(bool, givenUp);
+    Fixture fixture(QStringLiteral("a"));
+    const QString lockedId = QStringLiteral("locked@example.com");
+    LockedCollection collection(fixture.serviceLabel, lockedId, QStringLiteral("pw-locked"));
+    QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
+    const QString madeDefault = collection.becomeDefault();
+    QVERIFY2(madeDefault.isEmpty(), qPrintable(madeDefault));
+    fixture.settings.settings().setValue(
+        QStringLiteral("accounts"),
+        QStringLiteral(R"([{"customName":"L","account":"locked@example.com"}])"));
+    fixture.makeList();
+    AccountList& list = *fixture.list;
+    QVERIFY(Await::settled(list));
+    QCOMPARE(list.at(0).password, AccountRow::Password::KeptBack);
+
+    ChangeAnswers answers;
+    if (givenUp)
+        fixture.slow.hold();
+    const std::shared_ptr<ChangeTicket> edit =
+        list.saveAccount(list.at(0).key, 0, {QStringLiteral("L"), lockedId, QStringLiteral("new")},
+                         &answers.receiver, answers.to(QStringLiteral("edit")));
+    if (givenUp) {
+        QTRY_VERIFY(!fixture.slow.waiting().isEmpty());
+        QCOMPARE(collection.unlockAndRead(fixture.serviceLabel, lockedId),
+                 QStringLiteral("pw-locked"));
+        QVERIFY(list.abandon(edit));
+        fixture.slow.release();
+    }
+    QVERIFY(Await::settled(list));
+
+    if (givenUp) {
+        QCOMPARE(answers.given, QStringList());
+    } else {
+        QCOMPARE(answers.given, QStringList{QStringLiteral("edit: failed")});
+        QCOMPARE(answers.reasons,
+                 QStringList{QStringLiteral("The password for “locked@example.com” was not "
+                                            "changed, because the one saved now could not be read "
+                                            "first: the system keyring is locked.")});
+    }
+    QCOMPARE(collection.unlockAndRead(fixture.serviceLabel, lockedId), QStringLiteral("pw-locked"));
+    QCOMPARE(fixture.itemsInTheKeyring(),
+             QStringLiteral("a:secret a locked@example.com:pw-locked"));
+}
+
+void AccountListQueueTest::aChangeGivenUpIsFinishedOnce() {
+    // Given up while the keyring works on it, the change then fails there; the change after it
+    // still waits for the keyring, and the way out must wait for it too.
+    Fixture fixture(QStringLiteral("ab"));
+    fixture.makeList();
+    AccountList& list = *fixture.list;
+    QVERIFY(Await::settled(list));
+    fixture.slow.hold();
+    ChangeAnswers answers;
+    Account edited = list.at(1).record;
+    edited.password = QStringLiteral("new b");
+    const std::shared_ptr<ChangeTicket> edit = list.saveAccount(
+        list.at(1).key, 1, edited, &answers.receiver, answers.to(QStringLiteral("edit")));
+    (void)list.addAccount(accounts(QStringLiteral("c")).first(), &answers.receiver,
+                          answers.to(QStringLiteral("add c")));
+    QTRY_COMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store b")});
+    QSignalSpy finished(&list, &AccountList::changesFinished);
+    QVERIFY(list.abandon(edit));
+    fixture.slow.refuse(QStringLiteral("store b"), QStringLiteral("the keyring said no"));
+    QVERIFY(fixture.slow.passOne());
+    // The failed answer was sent before the next change reached the keyring.
+    QTRY_COMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store c")});
+    QCoreApplication::processEvents();
+    QVERIFY(list.hasUnsavedChanges());
+    QCOMPARE(finished.size(), 0);
+
+    fixture.slow.release();
+    QVERIFY(finished.wait());
+    QVERIFY(Await::settled(list));
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(answers.given, QStringList{QStringLiteral("add c: done")});
+    QCOMPARE(fixture.nextProcessReads(), QStringLiteral("a:secret a b:secret b c:secret c"));
+}
+
+void AccountListQueueTest::anAccountListedAgainKeepsItsPassword_data() {
+    QTest::addColumn<bool>("inAnEarlierProcess");
+    QTest::newRow("deleted, added again, the delete no longer offered") << false;
+    // A record of removals that lists an ID of the list (a file from an older version, or
+    // written by hand).
+    QTest::newRow("recorded as pending by an earlier process") << true;
+}
+
+void AccountListQueueTest::anAccountListedAgainKeepsItsPassword() {
+    QFETCH(bool, inAnEarlierProcess);
+    Fixture fixture(QStringLiteral("ab"));
+    if (inAnEarlierProcess) {
+        QVERIFY(fixture.credentials->store(QStringLiteral("b"), QStringLiteral("new b")).kind ==
+                CredentialStore::Error::Kind::None);
+        fixture.settings.settings().setValue(QStringLiteral("pendingRemovals"),
+                                             QStringList{QStringLiteral("b")});
+        fixture.settings.settings().sync();
+    }
+    fixture.makeList();
+    AccountList& list = *fixture.list;
+    QVERIFY(Await::settled(list));
+    if (!inAnEarlierProcess) {
+        const AccountList::Result deleted = Await::deleteAccount(list, 1);
+        QVERIFY(deleted.removed);
+        QCOMPARE(Await::addAccount(
+                     list, {QStringLiteral("Name b"), QStringLiteral("b"), QStringLiteral("new b")})
+                     .status,
+                 AccountList::Result::Status::Done);
+        list.release(*deleted.removed);
+    }
+    QVERIFY(Await::settled(list));
+    QCOMPARE(fixture.itemsInTheKeyring(), QStringLiteral("a:secret a b:new b"));
+    QVERIFY(!fixture.settings.storedValue(QStringLiteral("pendingRemovals")).isValid());
+    fixture.list.reset();
+    QCOMPARE(fixture.nextProcessReads(), QStringLiteral("a:secret a b:new b"));
+}
+
+void AccountListQueueTest::removalsWaitWhileTheStoredTextIsUnreadable() {
+    // x left the list before the stored text became unreadable; its item waits for removal. The
+    // unreadable text's copy may still list x: nothing is removed until a start reads the text.
+    Fixture fixture(QStringLiteral("x"));
+    fixture.settings.settings().setValue(QStringLiteral("accounts"), QStringLiteral("not a list"));
+    fixture.settings.settings().setValue(QStringLiteral("pendingRemovals"),
+                                         QStringList{QStringLiteral("x")});
+    fixture.settings.settings().sync();
+    fixture.makeList();
+    AccountList& list = *fixture.list;
+    QVERIFY(Await::settled(list));
+    QVERIFY(list.storedListUnreadable());
+    QCOMPARE(Await::addAccount(list, accounts(QStringLiteral("d")).first()).status,
+             AccountList::Result::Status::Done);
+    const AccountList::Result deleted = Await::deleteAccount(list, 0);
+    QVERIFY(deleted.removed);
+    list.release(*deleted.removed);
+    QVERIFY(Await::settled(list));
+    QCOMPARE(fixture.itemsInTheKeyring(), QStringLiteral("d:secret d x:secret x"));
+    // The record of what is still to go survives the first change.
+    QCOMPARE(fixture.settings.storedValue(QStringLiteral("pendingRemovals")).toStringList(),
+             (QStringList{QStringLiteral("d"), QStringLiteral("x")}));
+
+    // A start that reads the text does them.
+    fixture.list.reset();
+    QCOMPARE(fixture.nextProcessReads(), QString());
+    QCOMPARE(fixture.itemsInTheKeyring(), QString());
+}
+
+void AccountListQueueTest::aLongBacklogOfRemovalsHoldsNothingUp() {
+    // A hundred thousand IDs wait for their items' removal, recorded by an earlier process: the
+    // passwords show, and a change answers, as without them.
+    Fixture fixture(QStringLiteral("ab"));
+    QStringList backlog;
+    for (int i = 0; i < 100000; ++i)
+        backlog.append(QStringLiteral("gone-%1@example.com").arg(i));
+    fixture.settings.settings().setValue(QStringLiteral("pendingRemovals"), backlog);
+    fixture.settings.settings().sync();
+
+    QElapsedTimer clock;
+    clock.start();
+    fixture.makeList();
+    AccountList& list = *fixture.list;
+    QSignalSpy arrived(&list, &AccountList::passwordsArrived);
+    QVERIFY(arrived.wait(10000));
+    QCOMPARE(rows(list), QStringLiteral("a:secret a b:secret b"));
+    QCOMPARE(Await::addAccount(list, accounts(QStringLiteral("c")).first()).status,
+             AccountList::Result::Status::Done);
+    QCOMPARE(Await::saveAccount(
+                 list, 0, {QStringLiteral("Name a"), QStringLiteral("a"), QStringLiteral("new a")})
+                 .status,
+             AccountList::Result::Status::Done);
+    const qint64 elapsed = clock.elapsed();
+    const qsizetype removed = fixture.slow.calls().filter(QStringLiteral("remove ")).size();
+    qInfo("passwords and two changes in %lld ms, %lld removals done meanwhile", elapsed,
+          qlonglong(removed));
+    QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+    // The backlog is still being worked through, and what is left of it stays recorded.
+    QVERIFY(list.isWorking());
+    fixture.list.reset();
+    const qsizetype left =
+        fixture.settings.storedValue(QStringLiteral("pendingRemovals")).toStringList().size();
+    // Never less than what was not removed.
+    QVERIFY2(left >= backlog.size() - fixture.slow.calls().filter(QStringLiteral("remove ")).size(),
+             qPrintable(QString::number(left)));
 }
 
 QTEST_MAIN(AccountListQueueTest)

@@ -112,7 +112,22 @@ LockedCollection::~LockedCollection() {
     if (path_.isEmpty())
         return;
     QString ignored;
+    if (!previousDefault_.isEmpty())
+        call(servicePath, "org.freedesktop.Secret.Service", "SetAlias",
+             g_variant_new("(so)", "default", previousDefault_.constData()), ignored);
     call(path_.constData(), "org.freedesktop.Secret.Collection", "Delete", nullptr, ignored);
+}
+
+QString LockedCollection::becomeDefault() {
+    QString error;
+    VariantPtr previous = call(servicePath, "org.freedesktop.Secret.Service", "ReadAlias",
+                               g_variant_new("(s)", "default"), error);
+    if (!previous)
+        return error;
+    previousDefault_ = firstPath(previous.get());
+    call(servicePath, "org.freedesktop.Secret.Service", "SetAlias",
+         g_variant_new("(so)", "default", path_.constData()), error);
+    return error;
 }
 
 QString LockedCollection::unlockAndRead(const QString& service, const QString& account) {

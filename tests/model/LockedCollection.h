@@ -15,6 +15,9 @@ public:
 
     // Empty when the collection was made and locked, else why not.
     QString error() const { return error_; }
+    // Makes it the keyring's default collection, where new items go, until the object goes:
+    // the user's own keyring, locked. Empty when done, else why not.
+    QString becomeDefault();
     // The collection's secret of the item, read after unlocking it.
     QString unlockAndRead(const QString& service, const QString& account);
 
@@ -22,4 +25,6 @@ private:
     QString error_;
     QByteArray path_;
     QByteArray sessionPath_;
+    // The default collection before becomeDefault().
+    QByteArray previousDefault_;
 };

@@ -12,7 +12,7 @@ QString StoredList::write(QSettings& settings, CredentialStore& credentials,
                           const QList<Account>& accounts) {
     AccountListStore store(settings);
     const AccountListStore::Contents contents = store.read();
-    // What the credential store holds now is not known: every secret is set, none is taken back.
+    // What the credential store holds now is not known: the write reads what it replaces.
     StoredAccounts before;
     for (const Account& account : contents.accounts)
         before.rows.append({0, account, AccountRow::Password::NotRead});
@@ -24,9 +24,9 @@ QString StoredList::write(QSettings& settings, CredentialStore& credentials,
         AccountListTransaction::commit(credentials, store, before, after);
     if (outcome.failure)
         return WriteFailureAlert::reason(*outcome.failure);
-    const QSet<QString> pending = AccountListTransaction::removeItems(
-        credentials, outcome.stored, outcome.stored.pendingRemovals);
-    if (const auto failure = store.writePendingRemovals(pending))
+    const AccountListTransaction::Removal removal =
+        AccountListTransaction::removeItems(credentials, outcome.stored);
+    if (const auto failure = store.writePendingRemovals(removal.pending))
         return WriteFailureAlert::reason(*failure);
     return {};
 }

@@ -3,7 +3,9 @@
 #include "FormTestSupport.h"
 #include "ModalAnswerer.h"
 
+#include <QDeadlineTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 namespace {
 
@@ -31,6 +33,7 @@ private slots:
     void keepsARecordThatWentMissing_data();
     void keepsARecordThatWentMissing();
     void cancelWritesNothing();
+    void cancelOnceTheChangeTookEffectWaitsForIt();
 };
 
 void EditAccountViewTest::fillsEntriesOnAppearing() {
@@ -219,6 +222,37 @@ void EditAccountViewTest::cancelWritesNothing() {
     QVERIFY(Await::settled(data.accounts));
     QVERIFY(!file.written());
     QVERIFY(sameRecords(data.readBack(), three));
+}
+
+void EditAccountViewTest::cancelOnceTheChangeTookEffectWaitsForIt() {
+    StoreUnderTest data(three);
+    QCOMPARE(data.setUpError, QString());
+    QVERIFY(Await::settled(data.accounts));
+    EditAccountView view(data.accounts, data.accounts.at(2).key, last);
+    view.show();
+    QSignalSpy dismissed(&view, &EditAccountView::dismissed);
+    fill(&view, editedLast);
+    data.keyring.hold();
+    QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
+    QTRY_COMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store ") + last.account});
+    data.keyring.release();
+    // The new text is on disk; its answer waits for the event loop, which does not run here.
+    QDeadlineTimer limit(30000);
+    while (!data.settings.storedValue(QStringLiteral("accounts"))
+                .toString()
+                .contains(editedLast.customName) &&
+           !limit.hasExpired())
+        QThread::msleep(5);
+    QVERIFY(!limit.hasExpired());
+
+    button(&view, "cancel")->click();
+    QCOMPARE(dismissed.size(), 0);
+    QVERIFY(!button(&view, "cancel")->isEnabled());
+    // It closes as saved, and the row shows what is stored.
+    QTRY_COMPARE(dismissed.size(), 1);
+    QCOMPARE(data.accounts.at(2).record.customName, editedLast.customName);
+    QVERIFY(Await::settled(data.accounts));
+    QVERIFY(sameRecords(data.readBack(), {first, middle, editedLast}));
 }
 
 QTEST_MAIN(EditAccountViewTest)
