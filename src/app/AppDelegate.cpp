@@ -14,20 +14,16 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
-const QString frameKey = QStringLiteral("Main Window");
-} // namespace
-
 AppDelegate::AppDelegate()
     : AppDelegate(CredentialStore::createForPlatform(QString::fromUtf8(BuildInfo::application))) {}
 
 AppDelegate::AppDelegate(std::unique_ptr<CredentialStore> credentials)
     : credentials_(std::move(credentials))
-    , store_(listSettings_) {
-    // The list saves its own changes, from its worker: a settings object of this thread would
-    // also save each of them here, on the event loop's next turn, and hold the window up while
-    // the worker has the file.
-    listSettings_.moveToThread(nullptr);
+    , store_(settings_) {
+    // Saved from the list's worker alone: a settings object of this thread would also save each
+    // change here, on the event loop's next turn, and hold the window up while the worker has
+    // the file.
+    settings_.moveToThread(nullptr);
     saveFrameTimer_.setSingleShot(true);
     saveFrameTimer_.setInterval(500);
     connect(&saveFrameTimer_, &QTimer::timeout, this, &AppDelegate::saveFrame);
@@ -44,6 +40,8 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    // Before the list's worker, the one user of the settings from then on, is there.
+    savedFrame_ = store_.windowFrame();
     accounts_ = std::make_unique<AccountList>(store_, *credentials_);
     auto* content = new ContentView(*accounts_, Vessoran::shared());
     window_ = std::make_unique<QWidget>();
@@ -156,7 +154,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void AppDelegate::restoreFrame(const QRect& centred) {
-    if (!window_->restoreGeometry(settings_.value(frameKey).toByteArray()))
+    if (!window_->restoreGeometry(savedFrame_))
         return;
     // Qt brings a frame back onto the screens but takes its size as stored: a damaged one may
     // be larger than any screen, which the window system may never manage to draw. No such frame
@@ -175,8 +173,9 @@ void AppDelegate::saveFrame() {
     // Showing the window moves and sizes it as well: a frame as stored is not written again,
     // which would rewrite the whole preferences file, account list included, at every start.
     const QByteArray frame = window_->saveGeometry();
-    if (settings_.value(frameKey).toByteArray() == frame)
+    if (frame == savedFrame_)
         return;
-    settings_.setValue(frameKey, frame);
-    settings_.sync();
+    savedFrame_ = frame;
+    // After the changes of the list before it; the window goes on at once.
+    accounts_->saveWindowFrame(frame);
 }

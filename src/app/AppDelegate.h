@@ -43,10 +43,9 @@ private:
     void restoreFrame(const QRect& centred);
     void saveFrame();
 
-    // The application's own preferences, as named by ApplicationIdentity: the window's frame
-    // here, and the list through an object of its own, which the list writes from its worker.
+    // The application's own preferences, as named by ApplicationIdentity: one object, which the
+    // list's worker writes, the window's frame included, so that the file has one writer.
     QSettings settings_;
-    QSettings listSettings_;
     std::unique_ptr<CredentialStore> credentials_;
     AccountListStore store_;
     // Read when the window is built.
@@ -54,4 +53,6 @@ private:
     std::unique_ptr<QWidget> window_;
     // Moving or resizing sends a stream of events: save the frame once it settles.
     QTimer saveFrameTimer_;
+    // The frame as stored, read at start.
+    QByteArray savedFrame_;
 };

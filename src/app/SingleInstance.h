@@ -10,13 +10,29 @@ class SingleInstance : public QObject {
     Q_DISABLE_COPY(SingleInstance)
 
 public:
+    enum class Claim {
+        // This process is the instance, also when there is no one to ask: better a second
+        // instance than none.
+        Primary,
+        // The running instance came forward: this process should quit.
+        Secondary,
+        // An instance is running but does not answer: this process should tell the user and
+        // quit, not run beside it.
+        NotResponding,
+    };
+
     explicit SingleInstance(QObject* parent = nullptr);
 
-    // applicationId: the reverse-DNS name the desktop knows the application by. False when
-    // another instance was asked to come forward and did: this process should then quit. True
-    // otherwise, also when there is no one to ask: better a second instance than none.
-    bool claim(const QString& applicationId);
+    // applicationId: the reverse-DNS name the desktop knows the application by. Waits, when the
+    // running instance is quitting, until it has ended.
+    Claim claim(const QString& applicationId);
+    // This instance is on its way out: a start from now on waits for it to end and becomes the
+    // instance, instead of asking it to come forward.
+    void stepDown();
 
 signals:
     void activationRequested();
+
+private:
+    bool quitting_ = false;
 };

@@ -1,3 +1,4 @@
+#include "Alert.h"
 #include "AppDelegate.h"
 #include "ApplicationIdentity.h"
 #include "SingleInstance.h"
@@ -17,8 +18,19 @@ int main(int argc, char* argv[]) {
     const Translation translation(QLocale().uiLanguages());
 
     SingleInstance instance;
-    if (!instance.claim(QGuiApplication::desktopFileName()))
+    switch (instance.claim(QGuiApplication::desktopFileName())) {
+    case SingleInstance::Claim::Primary:
+        break;
+    case SingleInstance::Claim::Secondary:
         return 0;
+    case SingleInstance::Claim::NotResponding:
+        // Running beside it, each would write over the other's changes to the list.
+        Alert::show(nullptr, QCoreApplication::translate("main", "Vessoran is not responding"),
+                    QCoreApplication::translate(
+                        "main", "Vessoran is already running but not responding; wait for it, "
+                                "or end it, and then start Vessoran again."));
+        return EXIT_FAILURE;
+    }
 
     AppDelegate delegate;
     QObject::connect(&instance, &SingleInstance::activationRequested, &delegate,
@@ -27,6 +39,8 @@ int main(int argc, char* argv[]) {
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
                               Qt::QueuedConnection);
     application.exec();
+    // A start from now on waits for this process to end, and then shows its own window.
+    instance.stepDown();
     const bool saved = delegate.finishChanges(std::chrono::seconds(10));
     // A keyring that does not answer would hold the process, and its name on the session bus, on
     // the way out. What is stored is the list before a change or after it, never half of it;

@@ -97,7 +97,17 @@ AccountList::AccountList(AccountListStore& store, CredentialStore& credentials, 
             emit passwordsArrived();
         });
     QMetaObject::invokeMethod(
-        this, [this] { startGate_.release(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            // Here, as the announcements come through this thread's event loop; and before the
+            // first read, so that no unlock after it goes unseen.
+            credentials_.onUnlockedOrReplaced([list = QPointer<AccountList>(this)] {
+                if (list)
+                    list->readKeptBackAgain();
+            });
+            startGate_.release();
+        },
+        Qt::QueuedConnection);
 }
 
 AccountList::~AccountList() {
@@ -230,6 +240,11 @@ void AccountList::moveAccountBy(quint64 key, qsizetype offset, QObject* receiver
         receiver, std::move(reply));
 }
 
+void AccountList::saveWindowFrame(const QByteArray& frame) {
+    // A frame that could not be saved costs only the window's place at the next start.
+    worker_.run<bool>(this, [this, frame] { return !store_.writeWindowFrame(frame); });
+}
+
 bool AccountList::abandon(const std::shared_ptr<ChangeTicket>& change) {
     if (!change->abandon())
         return change->isAbandoned();
@@ -338,6 +353,21 @@ void AccountList::scheduleRemovals() {
         removePendingItems();
         return true;
     });
+}
+
+void AccountList::readKeptBackAgain() {
+    if (std::none_of(rows_.cbegin(), rows_.cend(),
+                     [](const AccountRow& row) { return row.password == Password::KeptBack; }) ||
+        keptBackReadWaiting_.exchange(true))
+        return;
+    worker_.run<AccountRows>(
+        this,
+        [this] {
+            keptBackReadWaiting_ = false;
+            readKeptBackPasswords();
+            return stored_.rows;
+        },
+        [this](const AccountRows& rows) { adopt(rows); });
 }
 
 void AccountList::removePendingItems() {

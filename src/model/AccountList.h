@@ -101,6 +101,9 @@ public:
     // Moves the row by offset places, counted on the list as the changes before it leave it:
     // one keyboard move after another each take effect. Writes nothing at either end.
     void moveAccountBy(quint64 key, qsizetype offset, QObject* receiver, Reply reply);
+    // Saves the main window's frame with the list's preferences, after the changes asked for
+    // before it.
+    void saveWindowFrame(const QByteArray& frame);
     // Gives a change up: it answers nothing, and what is stored stays as it was before it.
     // False when it has taken effect already; its answer then comes. A change is finished once,
     // by its answer or by being given up, whichever comes first.
@@ -143,6 +146,8 @@ private:
     // Puts a slice of the pending removals in line, unless one waits there already.
     void scheduleRemovals();
     void removePendingItems();
+    // When the credential store announces that passwords kept back may be readable.
+    void readKeptBackAgain();
     // Makes the rows these, telling the views exactly which rows left, moved, came or changed.
     void adopt(const AccountRows& after);
 
@@ -155,6 +160,9 @@ private:
     std::optional<WriteFailure> conversionFailure_;
     bool passwordsRead_ = false;
     QList<std::shared_ptr<ChangeTicket>> unfinished_;
+    // A read of the kept-back passwords waits for the worker: announcements meanwhile need no
+    // other.
+    std::atomic<bool> keptBackReadWaiting_ = false;
 
     // Only the worker touches these, once this list is made.
     StoredAccounts stored_;

@@ -16,6 +16,7 @@ namespace {
 
 const QString accountsKey = QStringLiteral("accounts");
 const QString pendingRemovalsKey = QStringLiteral("pendingRemovals");
+const QString windowFrameKey = QStringLiteral("Main Window");
 
 } // namespace
 
@@ -26,7 +27,9 @@ QString AccountListStore::fileName() const {
     return settings_.fileName();
 }
 
-std::optional<QString> AccountListStore::storedText() const {
+AccountListStore::StoredValue AccountListStore::storedValue() const {
+    if (!settings_.contains(accountsKey))
+        return {};
     const QVariant value = settings_.value(accountsKey);
     switch (value.typeId()) {
     case QMetaType::QString:
@@ -35,26 +38,68 @@ std::optional<QString> AccountListStore::storedText() const {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-        return value.toString();
+        return {value.toString(), {}};
     default:
-        return std::nullopt;
+        // A hand-edited or foreign file: the preferences read an unquoted value with commas as
+        // a list, "@ByteArray(…)", "@Rect(…)" or "@Variant(…)" as what they name. None is the
+        // list's text, and the text may well be the list the user wants back.
+        return {textInFile().value_or(value.typeId() == QMetaType::QByteArray
+                                          ? QString::fromUtf8(value.toByteArray())
+                                          : value.toStringList().join(u',')),
+                QStringLiteral("the stored value is not text but %1")
+                    .arg(QString::fromLatin1(value.isValid() ? value.typeName() : "empty"))};
     }
+}
+
+std::optional<QString> AccountListStore::textInFile() const {
+    QFile file(fileName());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    // The key stands before any section or in [General]; a backslash at the end of a line
+    // carries the value on to the next.
+    const auto nextLine = [&file] {
+        QByteArray line = file.readLine();
+        if (line.endsWith('\n'))
+            line.chop(1);
+        return QString::fromUtf8(line);
+    };
+    bool general = true;
+    while (!file.atEnd()) {
+        const QString line = nextLine();
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u'[')) {
+            general = trimmed == QLatin1String("[General]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!general || equals < 0 || line.first(equals).trimmed() != accountsKey)
+            continue;
+        QString text = line.sliced(equals + 1).trimmed();
+        while (text.endsWith(u'\\') && !file.atEnd())
+            text += u'\n' + nextLine();
+        return text;
+    }
+    return std::nullopt;
 }
 
 AccountListStore::Contents AccountListStore::read() {
     Contents contents;
     for (const QString& id : settings_.value(pendingRemovalsKey).toStringList())
         contents.pendingRemovals.insert(canonicalAccountId(id));
-    const std::optional<QString> text = storedText();
-    if (!text)
+    const StoredValue stored = storedValue();
+    if (!stored.text)
         return contents;
-    AccountListCodec::Decoded decoded = AccountListCodec::decode(*text);
+    AccountListCodec::Decoded decoded;
+    if (stored.otherType.isEmpty())
+        decoded = AccountListCodec::decode(*stored.text);
+    else
+        decoded.error = stored.otherType;
     if (!decoded.error.isEmpty()) {
         std::printf("%s\n", qUtf8Printable(decoded.error));
         std::fflush(stdout);
-        unreadableText_ = *text;
+        unreadableText_ = *stored.text;
         contents.unreadable = true;
-        contents.keptCopy = keepUnreadableCopy(*text);
+        contents.keptCopy = keepUnreadableCopy(*stored.text);
         return contents;
     }
     contents.accounts = std::move(decoded.accounts);
@@ -85,6 +130,15 @@ std::optional<WriteFailure> AccountListStore::write(const QList<Account>& accoun
     }
     unreadableText_.reset();
     return std::nullopt;
+}
+
+QByteArray AccountListStore::windowFrame() const {
+    return settings_.value(windowFrameKey).toByteArray();
+}
+
+std::optional<WriteFailure> AccountListStore::writeWindowFrame(const QByteArray& frame) {
+    settings_.setValue(windowFrameKey, frame);
+    return save();
 }
 
 std::optional<WriteFailure> AccountListStore::writePendingRemovals(const QSet<QString>& ids) {

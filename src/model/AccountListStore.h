@@ -39,11 +39,24 @@ public:
     std::optional<WriteFailure> write(const QList<Account>& accounts,
                                       const QSet<QString>& pendingRemovals);
     std::optional<WriteFailure> writePendingRemovals(const QSet<QString>& pendingRemovals);
+    // The main window's frame, kept beside the list in the same preferences: saved through this
+    // store, so that one settings object on one thread writes them.
+    QByteArray windowFrame() const;
+    std::optional<WriteFailure> writeWindowFrame(const QByteArray& frame);
     // The preferences file, or the platform's name for the preferences.
     QString fileName() const;
 
 private:
-    std::optional<QString> storedText() const;
+    struct StoredValue {
+        // The value's text; none when nothing is stored.
+        std::optional<QString> text;
+        // Why the value is no text at all; its text is then as the file has it.
+        QString otherType;
+    };
+    StoredValue storedValue() const;
+    // The value of "accounts" exactly as the preferences file has it; none when it is not there
+    // (nothing on disk, or no text file on this platform).
+    std::optional<QString> textInFile() const;
     void setPendingRemovals(const QSet<QString>& ids);
     std::optional<WriteFailure> save();
     // The copy's path, or empty when it could not be made.

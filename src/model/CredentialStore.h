@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The platform's secure store of the passwords: one item per account ID under one service label.
@@ -42,4 +43,9 @@ public:
     virtual Error remove(const QString& account) = 0;
     // Every item of the service label, in one call.
     virtual Items readAll() = 0;
+    // From now on, calls changed through the event loop of the thread that asks (the main
+    // thread) whenever secrets that were kept back may be readable: the store was unlocked, or
+    // another one took its place. Lasts as long as the store. A store that announces neither (the
+    // Keychain offers no supported notice of them) never calls it.
+    virtual void onUnlockedOrReplaced(std::function<void()> /*changed*/) {}
 };

@@ -67,12 +67,35 @@ bool isLost(const GError* error) {
            g_error_matches(error, G_IO_ERROR, G_IO_ERROR_DBUS_ERROR);
 }
 
+const char* const secretsName = "org.freedesktop.secrets";
+
+// The unique name of the keyring that owns the Secret Service's name now; empty when none does.
+QByteArray keyringOwner(GDBusConnection* bus) {
+    const VariantPtr reply(g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetNameOwner", g_variant_new("(s)", secretsName), G_VARIANT_TYPE("(s)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr));
+    if (!reply)
+        return {};
+    const gchar* owner = nullptr;
+    g_variant_get(reply.get(), "(&s)", &owner);
+    return owner;
+}
+
 // One attempt at a call, and whether an error it met calls for a new connection.
 struct Attempt {
     bool lost = false;
+    // The keyring that was behind the name when the attempt connected.
+    GDBusConnection* bus = nullptr;
+    QByteArray owner;
+
+    // Another keyring has the name, or none: whatever the calls met (no reply from a daemon
+    // that ended, objects a new one does not know, answers cut short), they met a keyring that
+    // is gone.
+    bool replaced() const { return bus && keyringOwner(bus) != owner; }
 
     Error fail(Error::Kind kind, const GError* error) {
-        lost = lost || isLost(error);
+        lost = lost || isLost(error) || replaced();
         // The user reads the message: without the D-Bus error's name before it.
         const ErrorPtr message(g_error_copy(error));
         g_dbus_error_strip_remote_error(message.get());
@@ -119,8 +142,12 @@ struct Search {
 ServicePtr connect(Attempt& attempt, Error& error) {
     GError* rawError = nullptr;
     ServicePtr service(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &rawError));
-    if (ErrorPtr failure(rawError); failure)
+    if (ErrorPtr failure(rawError); failure) {
         error = attempt.fail(Error::Kind::Unreachable, failure.get());
+        return service;
+    }
+    attempt.bus = g_dbus_proxy_get_connection(G_DBUS_PROXY(service.get()));
+    attempt.owner = keyringOwner(attempt.bus);
     return service;
 }
 
@@ -390,6 +417,53 @@ CredentialStore::Items SecretServiceCredentialStore::readAll() {
             else
                 items.locked.insert(account);
         });
+        // Items a new keyring does not know read as deleted since the search: not an answer.
+        if (attempt.replaced()) {
+            attempt.lost = true;
+            items = {};
+            items.error = {Error::Kind::Unreachable,
+                           QStringLiteral("Another keyring took over while the items were read.")};
+        }
         return items;
     });
+}
+
+namespace {
+
+void announced(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+               gpointer changed) {
+    (*static_cast<std::function<void()>*>(changed))();
+}
+
+} // namespace
+
+SecretServiceCredentialStore::~SecretServiceCredentialStore() {
+    auto* bus = static_cast<GDBusConnection*>(bus_);
+    for (const unsigned subscription : std::as_const(subscriptions_))
+        g_dbus_connection_signal_unsubscribe(bus, subscription);
+    if (bus)
+        g_object_unref(bus);
+}
+
+// GDBus calls back through the main context of the thread that subscribes; on the main thread
+// that is the process's default one, which Qt's event loop turns.
+void SecretServiceCredentialStore::onUnlockedOrReplaced(std::function<void()> changed) {
+    if (!bus_)
+        bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    auto* bus = static_cast<GDBusConnection*>(bus_);
+    if (!bus)
+        return;
+    const auto subscribe = [&](const char* sender, const char* interface, const char* member,
+                               const char* firstArgument) {
+        subscriptions_.append(g_dbus_connection_signal_subscribe(
+            bus, sender, interface, member, nullptr, firstArgument, G_DBUS_SIGNAL_FLAGS_NONE,
+            &announced, new std::function<void()>(changed),
+            [](gpointer function) { delete static_cast<std::function<void()>*>(function); }));
+    };
+    // Another keyring takes the name (a restart, another provider), or a collection is unlocked:
+    // gnome-keyring announces the collection's Locked property, others the collection's change.
+    subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged", secretsName);
+    subscribe(secretsName, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+              "org.freedesktop.Secret.Collection");
+    subscribe(secretsName, "org.freedesktop.Secret.Service", "CollectionChanged", nullptr);
 }

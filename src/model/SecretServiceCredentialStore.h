@@ -2,15 +2,24 @@
 
 #include "CredentialStore.h"
 
+#include <QList>
+
 // The freedesktop Secret Service (gnome-keyring, KWallet, KeePassXC) through libsecret.
 class SecretServiceCredentialStore : public CredentialStore {
 public:
     explicit SecretServiceCredentialStore(QString serviceLabel);
+    ~SecretServiceCredentialStore() override;
+    SecretServiceCredentialStore(const SecretServiceCredentialStore&) = delete;
+    SecretServiceCredentialStore& operator=(const SecretServiceCredentialStore&) = delete;
 
     Error store(const QString& account, const QString& secret) override;
     Error remove(const QString& account) override;
     Items readAll() override;
+    void onUnlockedOrReplaced(std::function<void()> changed) override;
 
 private:
     const QString serviceLabel_;
+    // The session bus (a GDBusConnection) and the announcements subscribed to on it.
+    void* bus_ = nullptr;
+    QList<unsigned> subscriptions_;
 };

@@ -240,6 +240,44 @@ private slots:
                  keyringAnswers);
     }
 
+    // The frame is saved by the list's worker, in its turn: never by the window's thread while
+    // the worker is in the middle of a change of the list, on the same file.
+    void frameIsSavedInTurnWithTheListsChanges() {
+        const std::unique_ptr<CredentialStore> keyring = testKeyring();
+        auto slow = std::make_unique<SlowCredentialStore>(*keyring);
+        SlowCredentialStore& calls = *slow;
+        AppDelegate delegate(std::move(slow));
+        const auto releaseFirst = qScopeGuard([&calls] { calls.release(); });
+        delegate.applicationDidFinishLaunching();
+        QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
+        QTRY_VERIFY(calls.calls().contains(QStringLiteral("readAll")));
+        calls.hold();
+        const Account added{QStringLiteral("Home"), QStringLiteral("me@example.com"),
+                            QStringLiteral("home-pw")};
+        addThroughTheSheet(delegate.window(), added);
+        QTRY_COMPARE(calls.waiting(), QStringList{QStringLiteral("store me@example.com")});
+        const auto fileText = [] {
+            QFile file(QSettings().fileName());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray before = fileText();
+
+        const QRect frame(40, 50, 620, 410);
+        delegate.window()->setGeometry(frame);
+        // The frame is saved once it has settled for half a second.
+        QTest::qWait(1500);
+        QCOMPARE(fileText(), before);
+        calls.release();
+        QTRY_VERIFY(fileText().contains(added.account.toUtf8()) &&
+                    fileText().contains("Main%20Window"));
+        QTRY_VERIFY(!delegate.keyringBusy());
+
+        AppDelegate next(testKeyring());
+        next.applicationDidFinishLaunching();
+        QVERIFY(QTest::qWaitForWindowExposed(next.window()));
+        QCOMPARE(next.window()->geometry(), frame);
+    }
+
     void closedWindowComesForwardAgain() {
         AppDelegate delegate(testKeyring());
         delegate.applicationDidFinishLaunching();

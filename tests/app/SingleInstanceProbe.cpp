@@ -1,6 +1,7 @@
 // A stand-in for the application around SingleInstance: claims the instance of the application ID
-// on its command line, prints "primary" or "secondary", then one "activated" per request until its
-// standard input closes.
+// on its command line, prints "primary", "secondary" or "not responding", then one "activated" per
+// request until its standard input closes. A line on its input makes it step down, as the
+// application does when it quits, and print "quitting".
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -21,18 +22,28 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     SingleInstance instance;
-    if (!instance.claim(QString::fromLocal8Bit(argv[1]))) {
+    switch (instance.claim(QString::fromLocal8Bit(argv[1]))) {
+    case SingleInstance::Claim::Primary:
+        say("primary");
+        break;
+    case SingleInstance::Claim::Secondary:
         say("secondary");
         return 0;
+    case SingleInstance::Claim::NotResponding:
+        say("not responding");
+        return 1;
     }
-    say("primary");
     QObject::connect(&instance, &SingleInstance::activationRequested, [] { say("activated"); });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
             application.quit();
+        } else {
+            instance.stepDown();
+            say("quitting");
+        }
     });
     return application.exec();
 }

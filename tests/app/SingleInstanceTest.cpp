@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <csignal>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,53 @@ private slots:
         const auto afterQuit = start(session);
         QCOMPARE(nextLine(*afterQuit), QByteArray("primary"));
         stop(*afterQuit);
+    }
+
+    // Stopped (Ctrl+Z in a terminal) or stuck, the instance keeps its name: a start must neither
+    // wait D-Bus's 25 seconds nor run beside it.
+    void startBesideAStoppedInstanceSaysSoAndEnds() {
+        const Session session;
+        const auto stopped = start(session);
+        QCOMPARE(nextLine(*stopped), QByteArray("primary"));
+        QCOMPARE(::kill(pid_t(stopped->processId()), SIGSTOP), 0);
+        const auto second = start(session);
+        QCOMPARE(nextLine(*second), QByteArray("not responding"));
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitCode(), 1);
+        QCOMPARE(::kill(pid_t(stopped->processId()), SIGCONT), 0);
+        stop(*stopped);
+    }
+
+    // The instance waits at quit for its last change: a start meanwhile becomes the next
+    // instance once it has gone, instead of bringing forward a window that is about to go.
+    void startDuringTheQuitWaitTakesOverOnceItEnds() {
+        const Session session;
+        QProcess errors;
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address());
+        errors.setProcessEnvironment(environment);
+        errors.start(QStringLiteral("dbus-monitor"),
+                     {QStringLiteral("--session"), QStringLiteral("type='error'")});
+        QVERIFY(errors.waitForStarted(10000));
+        const auto quitting = start(session);
+        QCOMPARE(nextLine(*quitting), QByteArray("primary"));
+        quitting->write("quit\n");
+        QCOMPARE(nextLine(*quitting), QByteArray("quitting"));
+
+        const auto next = start(session);
+        QByteArray seen;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                seen += errors.readAll();
+                return seen.contains("dev.dorvath.Vessoran.Error.Quitting");
+            },
+            10000));
+        stop(*quitting);
+        QCOMPARE(nextLine(*next), QByteArray("primary"));
+        expectSecondaryThatActivates(session, *next);
+        stop(*next);
+        errors.terminate();
+        errors.waitForFinished(10000);
     }
 
     void crashedInstanceDoesNotBlockTheNextStart() {

@@ -46,6 +46,7 @@ private slots:
     void movesInlinePasswordsIntoTheKeyring();
     void touchesTheKeyringOnlyForChangedSecrets();
     void leavesLockedSecretsAlone();
+    void showsAKeptBackPasswordOnceTheKeyringIsUnlocked();
     void removesALockedItemAtTheNextStartOnceItCan();
     void aRemovalCutOffByTheEndOfTheProcessIsDoneAtTheNextStart();
     void anIdAddedAgainKeepsItsNewPassword();
@@ -245,6 +246,28 @@ void AccountListStoreKeyringTest::leavesLockedSecretsAlone() {
     QCOMPARE(nextStartReads(),
              QStringLiteral("new@example.com:pw-n locked@example.com:(kept back)"));
     QCOMPARE(collection.unlockAndRead(label_, lockedId), QStringLiteral("pw-locked"));
+}
+
+// The user unlocks the keyring and changes nothing: the password shows all the same.
+void AccountListStoreKeyringTest::showsAKeptBackPasswordOnceTheKeyringIsUnlocked() {
+    LockedCollection collection(label_, lockedId, QStringLiteral("pw-locked"));
+    QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
+    file_->settings().setValue(
+        QStringLiteral("accounts"),
+        QStringLiteral(R"([{"customName":"A","account":"a@example.com"},)"
+                       R"({"customName":"L","account":"locked@example.com"}])"));
+    secretTool({QStringLiteral("store"), QStringLiteral("--label=A"), QStringLiteral("service"),
+                label_, QStringLiteral("account"), QStringLiteral("a@example.com")},
+               "pw-a");
+    const auto list = start(*keyring_);
+    QCOMPARE(list->at(1).password, AccountRow::Password::KeptBack);
+
+    QCOMPARE(collection.unlockAndRead(label_, lockedId), QStringLiteral("pw-locked"));
+    QTRY_COMPARE_WITH_TIMEOUT(list->at(1).password, AccountRow::Password::Known, 10000);
+    QCOMPARE(list->at(1).record.password, QStringLiteral("pw-locked"));
+    QCOMPARE(list->at(0).record.password, QStringLiteral("pw-a"));
+    QVERIFY(Await::settled(*list));
+    QCOMPARE(nextStartReads(), QStringLiteral("a@example.com:pw-a locked@example.com:pw-locked"));
 }
 
 void AccountListStoreKeyringTest::removesALockedItemAtTheNextStartOnceItCan() {

@@ -54,6 +54,8 @@ private slots:
     void writesCompactTextWithoutPasswords();
     void pendingRemovalsGoWithTheList_data();
     void pendingRemovalsGoWithTheList();
+    void valueOfAnotherTypeIsUnreadable_data();
+    void valueOfAnotherTypeIsUnreadable();
     void unreadableTextIsCopiedBeforeItIsReplaced();
     void unreadableTextStaysWhenNoCopyCanBeKept();
     void aFailedSaveChangesNothing_data();
@@ -80,8 +82,8 @@ void AccountListStoreTest::readsStoredValue_data() {
         << QStringList{QStringLiteral("a")} << false;
     QTest::newRow("number") << QVariant(42) << QStringList() << true;
     QTest::newRow("list value") << QVariant(QStringList{QStringLiteral("[]"), QStringLiteral("x")})
-                                << QStringList() << false;
-    QTest::newRow("boolean value") << QVariant(true) << QStringList() << false;
+                                << QStringList() << true;
+    QTest::newRow("boolean value") << QVariant(true) << QStringList() << true;
     QTest::newRow("number beyond any double in an ignored member")
         << QVariant(QStringLiteral(R"([{"customName":"a","account":"a","extra":1e999}])"))
         << QStringList() << true;
@@ -200,6 +202,49 @@ void AccountListStoreTest::pendingRemovalsGoWithTheList() {
     QVERIFY(!store.writePendingRemovals({}));
     QVERIFY(!file.storedValue(QStringLiteral("pendingRemovals")).isValid());
     QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(), threeAccountsText);
+}
+
+void AccountListStoreTest::valueOfAnotherTypeIsUnreadable_data() {
+    // As a hand-edited or foreign preferences file holds it, after "accounts=".
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("a list written without quotes: a list of texts")
+        << QByteArray(R"([{"customName":"Home","account":"home@example.com"},)"
+                      R"({"customName":"Work","account":"work@example.com"}])");
+    QTest::newRow("texts separated by commas") << QByteArray("home@example.com, work@example.com");
+    QTest::newRow("byte array") << QByteArray("@ByteArray([])");
+    QTest::newRow("byte array of an account") << QByteArray("@ByteArray(home@example.com)");
+    QTest::newRow("rectangle") << QByteArray("@Rect(0 0 10 10)");
+    QTest::newRow("point") << QByteArray("@Point(1 2)");
+    QTest::newRow("variant holding a date") << QByteArray(R"(@Variant(\0\0\0\xe\0\0%\x8aW))");
+    QTest::newRow("no value at all") << QByteArray("@Invalid()");
+}
+
+// Nothing of another type reads as the empty list, which the next change would write over, and
+// whose recorded removals would take the passwords of the accounts in that text.
+void AccountListStoreTest::valueOfAnotherTypeIsUnreadable() {
+    QFETCH(QByteArray, value);
+    TemporarySettings file;
+    const QByteArray text = "[General]\naccounts=" + value + "\npendingRemovals=home@example.com\n";
+    {
+        QFile written(file.fileName());
+        QVERIFY(written.open(QIODevice::WriteOnly));
+        QCOMPARE(written.write(text), text.size());
+    }
+    QSettings next(file.fileName(), QSettings::IniFormat);
+    QVERIFY(next.contains(QStringLiteral("accounts")));
+    QVERIFY(next.value(QStringLiteral("accounts")).typeId() != QMetaType::QString);
+
+    StandardOutputCapture output;
+    const AccountListStore::Contents contents = AccountListStore(next).read();
+    QVERIFY(contents.unreadable);
+    QVERIFY(contents.accounts.isEmpty());
+    QCOMPARE(output.lines().size(), 1);
+    QFile copy(contents.keptCopy);
+    QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(contents.keptCopy));
+    QCOMPARE(copy.readAll(), value);
+    QFile stored(file.fileName());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), text);
 }
 
 void AccountListStoreTest::unreadableTextIsCopiedBeforeItIsReplaced() {

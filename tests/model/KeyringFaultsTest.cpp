@@ -8,6 +8,7 @@
 #include "LockedCollection.h"
 #include "NextStart.h"
 #include "Sheet.h"
+#include "SlowCredentialStore.h"
 #include "StoredList.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
@@ -84,6 +85,7 @@ private slots:
     void cleanupTestCase();
     void aKeyringThatRestartsIsReachedAgain();
     void aLockedCollectionLoadedFromDiskKeepsItsPasswordBack();
+    void keptBackPasswordsAreReadWhenAnotherKeyringTakesOver();
     void aSaveWaitingForAStoppedKeyringCanBeCancelled();
     void quittingDoesNotWaitForAStoppedKeyring();
 
@@ -189,6 +191,28 @@ void KeyringFaultsTest::aLockedCollectionLoadedFromDiskKeepsItsPasswordBack() {
     QVERIFY(Await::settled(list));
     QCOMPARE(list.at(0).password, AccountRow::Password::KeptBack);
     QCOMPARE(keyring_->readAll().secrets.keys(), QStringList{QStringLiteral("new@example.com")});
+}
+
+// The first read met no keyring that could answer (as when the bus starts a locked one for a
+// moment): once another takes the Secret Service's name, the passwords are read again, with no
+// change of the user's to wait for.
+void KeyringFaultsTest::keptBackPasswordsAreReadWhenAnotherKeyringTakesOver() {
+    file_->settings().setValue(QStringLiteral("accounts"),
+                               QStringLiteral(R"([{"customName":"A","account":"a@example.com"}])"));
+    KeyringTestSupport::secretTool({QStringLiteral("store"), QStringLiteral("--label=A"),
+                                    QStringLiteral("service"), label_, QStringLiteral("account"),
+                                    QStringLiteral("a@example.com")},
+                                   "pw-a");
+    SlowCredentialStore calls(*keyring_);
+    calls.refuse(QStringLiteral("readAll"), QStringLiteral("No keyring answered."));
+    AccountListStore store(file_->settings());
+    AccountList list(store, calls);
+    QVERIFY(Await::settled(list));
+    QCOMPARE(list.at(0).password, AccountRow::Password::KeptBack);
+
+    QVERIFY(restartKeyring());
+    QTRY_COMPARE_WITH_TIMEOUT(list.at(0).password, AccountRow::Password::Known, 10000);
+    QCOMPARE(list.at(0).record.password, QStringLiteral("pw-a"));
 }
 
 void KeyringFaultsTest::aSaveWaitingForAStoppedKeyringCanBeCancelled() {

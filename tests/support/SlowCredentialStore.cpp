@@ -85,3 +85,7 @@ void SlowCredentialStore::refuse(const QString& call, const QString& message) {
     const QMutexLocker lock(&mutex_);
     refusals_.insert(call, message);
 }
+
+void SlowCredentialStore::onUnlockedOrReplaced(std::function<void()> changed) {
+    credentials_.onUnlockedOrReplaced(std::move(changed));
+}

@@ -22,6 +22,8 @@ public:
     Error store(const QString& account, const QString& secret) override;
     Error remove(const QString& account) override;
     Items readAll() override;
+    // Passed on at once: announcements are not calls.
+    void onUnlockedOrReplaced(std::function<void()> changed) override;
 
     // From now on, calls wait.
     void hold();
