@@ -224,6 +224,13 @@
     </message>
 </context>
 <context>
+    <name>SlowKeyringNotice</name>
+    <message>
+        <source>The system keyring has not answered yet: it may be locked, asking for its password in another window, or busy.</source>
+        <translation>Der Schlüsselbund des Systems hat noch nicht geantwortet: Vielleicht ist er gesperrt, fragt in einem anderen Fenster nach seinem Passwort oder ist beschäftigt.</translation>
+    </message>
+</context>
+<context>
     <name>UndoBar</name>
     <message>
         <source>Undo</source>
@@ -280,6 +287,14 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Signing in needs the App Store of macOS.</source>
+        <translation>Zum Anmelden wird der App Store von macOS gebraucht.</translation>
+    </message>
+    <message>
+        <source>This computer has no App Store to sign in to. To use an account&apos;s password elsewhere, choose “Copy Password” from the account&apos;s context menu in the list.</source>
+        <translation>Auf diesem Computer gibt es keinen App Store, in dem Sie sich anmelden könnten. Um das Passwort eines Accounts anderswo zu verwenden, wählen Sie im Kontextmenü des Accounts in der Liste „Passwort kopieren“.</translation>
+    </message>
 </context>
 <context>
     <name>WriteFailureAlert</name>
@@ -288,16 +303,8 @@
         <translation>Speichern nicht möglich</translation>
     </message>
     <message>
-        <source>the system keyring cannot be reached: %1</source>
-        <translation>der Schlüsselbund des Systems ist nicht erreichbar: %1</translation>
-    </message>
-    <message>
         <source>the system keyring is locked</source>
         <translation>der Schlüsselbund des Systems ist gesperrt</translation>
-    </message>
-    <message>
-        <source>the system keyring refused: %1</source>
-        <translation>der Schlüsselbund des Systems hat abgelehnt: %1</translation>
     </message>
     <message>
         <source>The password for “%1” could not be saved: %2.</source>
@@ -318,6 +325,18 @@
     <message>
         <source>The preferences file %1 could not be written.</source>
         <translation>Die Einstellungsdatei %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <source>the system keyring cannot be reached</source>
+        <translation>der Schlüsselbund des Systems ist nicht erreichbar</translation>
+    </message>
+    <message>
+        <source>the system keyring did not answer in time</source>
+        <translation>der Schlüsselbund des Systems hat nicht rechtzeitig geantwortet</translation>
+    </message>
+    <message>
+        <source>the system keyring refused it</source>
+        <translation>der Schlüsselbund des Systems hat es abgelehnt</translation>
     </message>
 </context>
 </TS>

@@ -13,9 +13,11 @@
 // thread.
 class CredentialStore {
 public:
-    // Why a call failed, in the store's own words; the views say it to the user.
+    // Why a call failed: the kind for the user, the store's own words for standard error.
     struct Error {
-        enum class Kind { None, Unreachable, Locked, Refused };
+        // NoAnswer: the store took the call and gave up no answer in time (it may be stopped,
+        // or waiting on something the user does not see).
+        enum class Kind { None, Unreachable, Locked, Refused, NoAnswer };
         Kind kind = Kind::None;
         QString message;
 

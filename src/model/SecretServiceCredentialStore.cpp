@@ -82,6 +82,14 @@ QByteArray keyringOwner(GDBusConnection* bus) {
     return owner;
 }
 
+// D-Bus gave up waiting for the keyring: it never answered, so it neither refused nor is gone.
+bool isUnanswered(const GError* error) {
+    return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT);
+}
+
 // One attempt at a call, and whether an error it met calls for a new connection.
 struct Attempt {
     bool lost = false;
@@ -99,7 +107,8 @@ struct Attempt {
         // The user reads the message: without the D-Bus error's name before it.
         const ErrorPtr message(g_error_copy(error));
         g_dbus_error_strip_remote_error(message.get());
-        return {kind, QString::fromUtf8(message->message)};
+        return {isUnanswered(error) ? Error::Kind::NoAnswer : kind,
+                QString::fromUtf8(message->message)};
     }
 };
 

@@ -56,7 +56,7 @@ ScriptRun OsascriptService::run(const QString& script) {
     }
 
     if (process.error() == QProcess::FailedToStart)
-        return {QStringLiteral("%1 could not be started.").arg(program_), std::nullopt};
+        return {QStringLiteral("%1 could not be started.").arg(program_), std::nullopt, true};
     if (!ended)
         return {QStringLiteral("The run of %1 was cut short.").arg(program_), std::nullopt};
     if (process.exitStatus() == QProcess::CrashExit)

@@ -11,6 +11,8 @@ struct ScriptRun {
     // The number of the error the script reported, when it reported one: AppleScript's own or
     // the Apple Event Manager's (such as -1743, the user declined the Automation permission).
     std::optional<int> errorNumber;
+    // The scripting service itself could not start (there is none, as on Linux): no script ran.
+    bool serviceMissing = false;
 };
 
 // The platform's scripting service, seen from the runner: it runs AppleScript source text.

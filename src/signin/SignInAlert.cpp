@@ -11,6 +11,8 @@ constexpr int appleEventNotPermitted = -1743;
 SignInAlert alertAfter(const ScriptRun& run) {
     if (run.error.isEmpty())
         return SignInAlert::None;
+    if (run.serviceMissing)
+        return SignInAlert::Unavailable;
     if (run.errorNumber == appleEventNotPermitted)
         return SignInAlert::Automation;
     return SignInAlert::Failure;

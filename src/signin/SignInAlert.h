@@ -10,6 +10,8 @@ enum class SignInAlert {
     Accessibility,
     // The run was refused because the application may not control "System Events".
     Automation,
+    // There is no scripting service to run the script, so signing in cannot work here.
+    Unavailable,
     // Any other failed run.
     Failure,
 };

@@ -43,6 +43,9 @@ void Vessoran::switchAccount(const QString& account, const QString& password) {
     case SignInAlert::Failure:
         showErrorAlert(window);
         break;
+    case SignInAlert::Unavailable:
+        showUnavailableAlert(window);
+        break;
     case SignInAlert::Accessibility:
     case SignInAlert::Automation:
         showPermissionAlert(window, alert);
@@ -58,6 +61,17 @@ void Vessoran::showErrorAlert(QWidget* window) {
     QMessageBox alert(window);
     alert.setText(tr("Sorry, some errors occured. :("));
     alert.setInformativeText(tr("Please try again."));
+    alert.addButton(tr("OK"), QMessageBox::AcceptRole);
+    alert.exec();
+}
+
+void Vessoran::showUnavailableAlert(QWidget* window) {
+    // "Try again" could never help here; the password can still be used by hand.
+    QMessageBox alert(window);
+    alert.setText(tr("Signing in needs the App Store of macOS."));
+    alert.setInformativeText(
+        tr("This computer has no App Store to sign in to. To use an account's password "
+           "elsewhere, choose “Copy Password” from the account's context menu in the list."));
     alert.addButton(tr("OK"), QMessageBox::AcceptRole);
     alert.exec();
 }

@@ -30,6 +30,7 @@ public:
 
 private:
     void showErrorAlert(QWidget* window);
+    void showUnavailableAlert(QWidget* window);
     void showPermissionAlert(QWidget* window, SignInAlert alert);
 
     std::unique_ptr<ScriptingService> service_;

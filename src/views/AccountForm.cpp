@@ -3,13 +3,17 @@
 #include "Alert.h"
 #include "ReturnKey.h"
 #include "SecondaryColour.h"
+#include "SlowKeyringNotice.h"
 #include "WriteFailureAlert.h"
 
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,8 +31,7 @@ QPushButton* makeButton(const QString& text, QWidget* parent) {
 } // namespace
 
 AccountForm::AccountForm(const QString& confirmText, QWidget* parent)
-    : QWidget(parent)
-    , confirmText_(confirmText) {
+    : QWidget(parent) {
     SecondaryColour::follow(this);
     auto* frame = new QWidget(this);
 
@@ -61,30 +64,70 @@ AccountForm::AccountForm(const QString& confirmText, QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &AccountForm::cancelled);
     connect(confirm_, &QPushButton::clicked, this, &AccountForm::confirmed);
 
+    // In the platform's order, as QDialogButtonBox puts them (Cancel first on macOS), ending on
+    // the entries' right edge.
+    const auto order = QDialogButtonBox::ButtonLayout(
+        style()->styleHint(QStyle::SH_DialogButtonLayout, nullptr, this));
+    const bool cancelFirst =
+        order == QDialogButtonBox::MacLayout || order == QDialogButtonBox::GnomeLayout;
+    QPushButton* first = cancelFirst ? cancel_ : confirm_;
+    QPushButton* second = cancelFirst ? confirm_ : cancel_;
+    setTabOrder(first, second);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(100);
     buttons->addStretch();
-    buttons->addWidget(cancel_);
-    buttons->addWidget(confirm_);
-    buttons->addStretch();
+    buttons->addWidget(first);
+    buttons->addWidget(second);
 
-    auto* content = new QVBoxLayout(frame);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->addStretch();
-    content->addLayout(fields);
-    content->addLayout(buttons);
-    content->addStretch();
+    // The disabled confirm button alone would say it faintly.
+    savingStatus_ = new QWidget(frame);
+    savingStatus_->setObjectName(QStringLiteral("saving"));
+    auto* busy = new QProgressBar(savingStatus_);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedSize(48, busy->fontMetrics().height() / 2);
+    busy->setAccessibleName(tr("Saving…"));
+    auto* savingText = new QLabel(tr("Saving…"), savingStatus_);
+    auto* status = new QHBoxLayout(savingStatus_);
+    status->setContentsMargins(0, 0, 0, 0);
+    status->addStretch();
+    status->addWidget(busy);
+    status->addWidget(savingText);
+    status->addStretch();
+    // Its room is kept, so that the form does not jump when it shows.
+    QSizePolicy keepRoom = savingStatus_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    savingStatus_->setSizePolicy(keepRoom);
+    savingStatus_->hide();
+    slowKeyring_ = new SlowKeyringNotice(frame);
+    slowKeyring_->setAlignment(Qt::AlignHCenter);
+    connect(slowKeyring_, &SlowKeyringNotice::shownChanged, this, &AccountForm::fitFrame);
 
-    // The frame is 300 by 100; where the platform's entries and buttons are taller than that
-    // allows, it grows just enough not to clip them.
-    frame->ensurePolished();
-    frame->setFixedSize(300, std::max(100, content->minimumSize().height()));
+    content_ = new QVBoxLayout(frame);
+    content_->setContentsMargins(0, 0, 0, 0);
+    content_->addStretch();
+    content_->addLayout(fields);
+    content_->addLayout(buttons);
+    content_->addWidget(savingStatus_);
+    content_->addWidget(slowKeyring_);
+    content_->addStretch();
+    frame_ = frame;
+    fitFrame();
 
     // The outer layout's margins are the platform's default padding.
     auto* outer = new QVBoxLayout(this);
     outer->addWidget(frame, 0, Qt::AlignCenter);
 
     updateConfirmButton();
+}
+
+void AccountForm::fitFrame() {
+    // Where the platform's entries and buttons are taller than 100 allows, or the keyring's
+    // notice shows, the frame grows just enough not to clip them.
+    frame_->ensurePolished();
+    const int needed = content_->hasHeightForWidth() ? content_->totalHeightForWidth(300)
+                                                     : content_->totalMinimumSize().height();
+    frame_->setFixedSize(300, std::max(100, needed));
 }
 
 Account AccountForm::entries() const {
@@ -131,7 +174,11 @@ void AccountForm::showSaving(bool saving) {
     // A keyring that never answers must not hold the user: Cancel gives the change up.
     for (QLineEdit* entry : {customName_, account_, password_})
         entry->setEnabled(!saving);
-    confirm_->setText(saving ? tr("Saving…") : confirmText_);
+    savingStatus_->setVisible(saving);
+    if (saving)
+        slowKeyring_->waitStarted();
+    else
+        slowKeyring_->waitEnded();
     if (saving)
         confirm_->setEnabled(false);
     else
@@ -148,6 +195,9 @@ bool AccountForm::showAnswer(const AccountList::Result& result) {
         Alert::show(this, tr("Duplicate Account"),
                     tr("You have already added this account, please try add another account or "
                        "edit this one"));
+        // The entry that needs a change, ready to be typed over.
+        account_->setFocus(Qt::OtherFocusReason);
+        account_->selectAll();
         return false;
     case AccountList::Result::Status::Failed:
         WriteFailureAlert::show(

@@ -11,6 +11,8 @@
 
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
+class SlowKeyringNotice;
 
 // The layout both account forms share: three labelled entries over "Cancel" and a confirm
 // button, which stays disabled while any entry is empty.
@@ -43,6 +45,8 @@ protected:
 private:
     // The focus comes back where it was once the saving ends.
     void showSaving(bool saving);
+    // 300 wide, and as high as its contents need, at least 100.
+    void fitFrame();
     // True when the entries were saved.
     bool showAnswer(const AccountList::Result& result);
     void updateConfirmButton();
@@ -52,7 +56,11 @@ private:
     QLineEdit* password_;
     QPushButton* confirm_;
     QPushButton* cancel_;
-    const QString confirmText_;
+    QWidget* frame_;
+    QVBoxLayout* content_;
+    // A busy indicator and "Saving…", in the text's own colour.
+    QWidget* savingStatus_;
+    SlowKeyringNotice* slowKeyring_;
     std::shared_ptr<ChangeTicket> saving_;
     QPointer<QWidget> focusBeforeSaving_;
 };

@@ -4,6 +4,7 @@
 #include "AccountListView.h"
 #include "AddAccountView.h"
 #include "BuildInfo.h"
+#include "FirstReadNotice.h"
 #include "IconView.h"
 #include "PlainButton.h"
 #include "ReturnKey.h"
@@ -57,6 +58,7 @@ ContentView::ContentView(AccountList& accounts, Vessoran& runner, QWidget* paren
 
     // Below the list, not over it: the rows it would cover stay in reach.
     layout->addWidget(undoBar_, 1, 0);
+    layout->addWidget(new FirstReadNotice(accounts), 2, 0);
     connect(list_, &AccountListView::accountDeleted, undoBar_, &UndoBar::offer);
     connect(undoBar_, &UndoBar::restored, list_, [this](qsizetype position, bool hadFocus) {
         if (hadFocus)

@@ -20,6 +20,7 @@ Popover::Popover(QWidget* form, QWidget* anchor, QWidget* opener, std::function<
     : QWidget(anchor, Qt::Tool | Qt::FramelessWindowHint)
     , saving_(std::move(saving))
     , cancel_(std::move(cancel))
+    , anchor_(anchor)
     , anchorWindow_(anchor->window())
     , opener_(opener) {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,6 +29,13 @@ Popover::Popover(QWidget* form, QWidget* anchor, QWidget* opener, std::function<
     layout->addWidget(form);
     placeBelow(anchor);
     qApp->installEventFilter(this);
+}
+
+bool Popover::event(QEvent* event) {
+    // The form grew (a notice about the keyring): placed again, so that nothing is cut off.
+    if (event->type() == QEvent::LayoutRequest && layout()->sizeHint() != size())
+        placeBelow(anchor_);
+    return QWidget::event(event);
 }
 
 bool Popover::eventFilter(QObject* watched, QEvent* event) {
@@ -80,16 +88,27 @@ void Popover::keyPressEvent(QKeyEvent* event) {
 }
 
 void Popover::placeBelow(QWidget* anchor) {
-    const QSize formSize = layout()->sizeHint();
+    const QSize formSize = layout()->sizeHint().shrunkBy(layout()->contentsMargins());
     const QSize size(formSize.width(), formSize.height() + arrowHeight);
     const QRect anchorRect(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
     const int openerCentre = opener_->mapToGlobal(opener_->rect().center()).x();
     const QRect screen = anchor->screen()->availableGeometry();
+    const QRect window =
+        QRect(anchorWindow_->mapToGlobal(QPoint(0, 0)), anchorWindow_->size()) & screen;
 
-    const bool below = anchorRect.bottom() + size.height() <= screen.bottom() ||
-                       anchorRect.top() - size.height() < screen.top();
+    // Inside the window where it fits there, else on the screen.
+    const auto fits = [&](const QRect& area) {
+        return std::pair(anchorRect.bottom() + size.height() <= area.bottom(),
+                         anchorRect.top() - size.height() >= area.top());
+    };
+    const auto [belowInWindow, aboveInWindow] = fits(window);
+    const auto [belowOnScreen, aboveOnScreen] = fits(screen);
+    const bool below = belowInWindow || (!aboveInWindow && (belowOnScreen || !aboveOnScreen));
+    // Within the window, and off the scroll bar: no further right than the anchor's own edge.
+    const int right = std::min(anchorRect.right(), screen.right());
+    const int left = std::max(window.left(), screen.left());
     int x = openerCentre - size.width() / 2;
-    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() - size.width() + 1));
+    x = std::max(left, std::min(x, right - size.width() + 1));
     const int y = below ? anchorRect.bottom() + 1 : anchorRect.top() - size.height();
     setGeometry(x, y, size.width(), size.height());
     setFixedSize(size);
@@ -99,52 +118,55 @@ void Popover::placeBelow(QWidget* anchor) {
     tip_ = std::clamp(openerCentre - x, arrowHeight * 2, size.width() - arrowHeight * 2);
     arrowOnTop_ = below;
     layout()->setContentsMargins(0, below ? arrowHeight : 0, 0, below ? 0 : arrowHeight);
-    setMask(QRegion(outline(size)));
 }
 
-QPolygon Popover::outline(QSize size) const {
-    const int w = size.width();
-    const int h = size.height();
+QPolygonF Popover::outline(QSizeF size) const {
+    // Half a pixel in, so that a one-pixel line falls on whole pixels at 1x.
+    const qreal w = size.width() - 0.5;
+    const qreal h = size.height() - 0.5;
+    const qreal tip = tip_ + 0.5;
     if (arrowOnTop_) {
-        return QPolygon({{0, arrowHeight},
-                         {tip_ - arrowHeight, arrowHeight},
-                         {tip_, 0},
-                         {tip_ + arrowHeight, arrowHeight},
-                         {w, arrowHeight},
-                         {w, h},
-                         {0, h}});
+        const qreal top = arrowHeight + 0.5;
+        return QPolygonF({{0.5, top},
+                          {tip - arrowHeight, top},
+                          {tip, 0.5},
+                          {tip + arrowHeight, top},
+                          {w, top},
+                          {w, h},
+                          {0.5, h},
+                          {0.5, top}});
     }
-    const int base = h - arrowHeight;
-    return QPolygon({{0, 0},
-                     {w, 0},
-                     {w, base},
-                     {tip_ + arrowHeight, base},
-                     {tip_, h},
-                     {tip_ - arrowHeight, base},
-                     {0, base}});
+    const qreal base = h - arrowHeight;
+    return QPolygonF({{0.5, 0.5},
+                      {w, 0.5},
+                      {w, base},
+                      {tip + arrowHeight, base},
+                      {tip, h},
+                      {tip - arrowHeight, base},
+                      {0.5, base},
+                      {0.5, 0.5}});
 }
 
 void Popover::paintEvent(QPaintEvent*) {
-    // The mask cuts the window to the outline in whole device pixels, which a line drawn along
-    // the outline misses at fractional scales: the outline is what the mask leaves around the
-    // inside, filled in the outline's colour.
-    QPainterPath shape;
-    shape.addPolygon(QPolygonF(outline(size())));
-    shape.closeSubpath();
-    QPainterPathStroker stroker;
-    stroker.setWidth(2 * outlineWidth);
-    stroker.setJoinStyle(Qt::MiterJoin);
-    const QPainterPath inside = shape.subtracted(stroker.createStroke(shape));
+    QPainter painter(this);
+    // A window mask would cut the arrow in whole device pixels, stepped and without
+    // antialiasing, and a translucent window shows black where no compositor runs. The window is
+    // square instead: beside the arrow it shows what the window behind shows there, and the
+    // shape is drawn over it, antialiased at any scale.
+    const QRect strip(0, arrowOnTop_ ? 0 : height() - arrowHeight, width(), arrowHeight);
+    const QPoint behind = anchorWindow_->mapFromGlobal(mapToGlobal(strip.topLeft()));
+    painter.drawPixmap(strip.topLeft(), anchorWindow_->grab(QRect(behind, strip.size())));
+
     // The text colour, faint: a dark palette's Mid is darker than the window and would vanish
     // against a dark window behind.
     QColor edge = palette().color(QPalette::WindowText);
     edge.setAlphaF(0.4);
-
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.fillRect(rect(), edge);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(inside, palette().color(QPalette::Window));
+    QPainterPath shape;
+    shape.addPolygon(outline(size()));
+    shape.closeSubpath();
+    painter.fillPath(shape, palette().color(QPalette::Window));
+    painter.strokePath(shape, QPen(edge, outlineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
 }
 
 void Popover::closeEvent(QCloseEvent* event) {

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QPolygon>
+#include <QPolygonF>
 #include <QWidget>
 
 #include <functional>
 
 // Shows a form in a frameless window below an anchor widget, with an arrow on the anchor's bottom
-// edge pointing at the control that opened it (above the anchor, on its top edge, where the
-// screen has no room below). It closes, and deletes itself and the form, when the user clicks
+// edge pointing at the control that opened it (above the anchor, on its top edge, where there is
+// no room below). It stays inside the anchor's window where it fits there, and no further right
+// than the anchor, whose window may have a scroll bar beside it. It closes, and deletes itself and the form, when the user clicks
 // elsewhere or leaves the application, or when the form emits dismissed(); closing it writes
 // nothing, and the focus goes back to the control that opened it. Escape cancels the form. A
 // click on that control is left to it, which closes the popover. A form that is saving waits for
@@ -32,6 +33,7 @@ signals:
     void closed();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -41,13 +43,14 @@ private:
     Popover(QWidget* form, QWidget* anchor, QWidget* opener, std::function<bool()> saving,
             std::function<void()> cancel);
     void placeBelow(QWidget* anchor);
-    QPolygon outline(QSize size) const;
+    QPolygonF outline(QSizeF size) const;
     // This window or one it opened, such as the form's alert.
     bool isOwnWindow(const QWidget* widget) const;
 
     std::function<bool()> saving_;
     std::function<void()> cancel_;
 
+    QWidget* anchor_;
     QWidget* anchorWindow_;
     QWidget* opener_;
 

@@ -6,23 +6,28 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <cstdio>
+
 namespace {
 
 struct Texts {
     Q_DECLARE_TR_FUNCTIONS(WriteFailureAlert)
 };
 
+// What happened, in the user's words: the store's own message is the library's wording.
 QString keyringReason(const CredentialStore::Error& error) {
     switch (error.kind) {
     case CredentialStore::Error::Kind::Unreachable:
-        return Texts::tr("the system keyring cannot be reached: %1").arg(error.message);
+        return Texts::tr("the system keyring cannot be reached");
     case CredentialStore::Error::Kind::Locked:
         return Texts::tr("the system keyring is locked");
+    case CredentialStore::Error::Kind::NoAnswer:
+        return Texts::tr("the system keyring did not answer in time");
     case CredentialStore::Error::Kind::Refused:
     case CredentialStore::Error::Kind::None:
         break;
     }
-    return Texts::tr("the system keyring refused: %1").arg(error.message);
+    return Texts::tr("the system keyring refused it");
 }
 
 } // namespace
@@ -51,6 +56,10 @@ QString WriteFailureAlert::reason(const WriteFailure& failure) {
 }
 
 void WriteFailureAlert::show(QWidget* parent, const QString& text, const WriteFailure& failure) {
+    // For whoever looks into it: the store's message names no secret.
+    if (failure.kind == WriteFailure::Kind::SecretRefused && !failure.keyring.message.isEmpty())
+        std::fprintf(stderr, "Vessoran: the system keyring: %s\n",
+                     qUtf8Printable(failure.keyring.message));
     Alert::show(parent, Texts::tr("Could Not Save"),
                 text + QStringLiteral("\n\n") + reason(failure));
 }

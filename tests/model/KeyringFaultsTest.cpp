@@ -9,6 +9,7 @@
 #include "NextStart.h"
 #include "Sheet.h"
 #include "SlowCredentialStore.h"
+#include "StoppedKeyring.h"
 #include "StoredList.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
@@ -21,22 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
-
 namespace {
-
-// The process that owns the Secret Service's name on the session bus: the keyring daemon.
-qint64 keyringDaemon() {
-    QProcess query;
-    query.start(QStringLiteral("dbus-send"),
-                {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                 QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/"),
-                 QStringLiteral("org.freedesktop.DBus.GetConnectionUnixProcessID"),
-                 QStringLiteral("string:org.freedesktop.secrets")});
-    query.waitForFinished(10000);
-    const QList<QByteArray> words = query.readAllStandardOutput().simplified().split(' ');
-    return words.size() >= 2 && words[words.size() - 2] == "uint32" ? words.last().toLongLong() : 0;
-}
 
 // Running, not ended (a process that ended stays a zombie until its parent collects it).
 bool running(qint64 process) {
@@ -46,30 +32,6 @@ bool running(qint64 process) {
     const QList<QByteArray> fields = status.readAll().split(')');
     return fields.size() == 2 && !fields[1].trimmed().startsWith('Z');
 }
-
-// The keyring stops answering while it lives, as a daemon stuck on its disk or a provider
-// frozen by the system would, and answers again when it goes.
-class StoppedKeyring {
-public:
-    StoppedKeyring()
-        : daemon_(keyringDaemon()) {
-        if (daemon_ > 0)
-            ::kill(pid_t(daemon_), SIGSTOP);
-    }
-    ~StoppedKeyring() { resume(); }
-    StoppedKeyring(const StoppedKeyring&) = delete;
-    StoppedKeyring& operator=(const StoppedKeyring&) = delete;
-
-    bool stopped() const { return daemon_ > 0; }
-    void resume() {
-        if (daemon_ > 0)
-            ::kill(pid_t(daemon_), SIGCONT);
-        daemon_ = 0;
-    }
-
-private:
-    qint64 daemon_;
-};
 
 } // namespace
 

@@ -11,6 +11,8 @@ template <> char* toString(const SignInAlert& alert) {
         return qstrdup("Accessibility");
     case SignInAlert::Automation:
         return qstrdup("Automation");
+    case SignInAlert::Unavailable:
+        return qstrdup("Unavailable");
     case SignInAlert::Failure:
         return qstrdup("Failure");
     }
@@ -28,29 +30,34 @@ private slots:
 void SignInAlertTest::followsWhatTheRunCameTo_data() {
     QTest::addColumn<QString>("error");
     QTest::addColumn<std::optional<int>>("errorNumber");
+    QTest::addColumn<bool>("serviceMissing");
     QTest::addColumn<SignInAlert>("alert");
     const QString failed = QStringLiteral("osascript exited with status 1.");
-    QTest::newRow("no error") << QString() << std::optional<int>() << SignInAlert::None;
+    QTest::newRow("no error") << QString() << std::optional<int>() << false << SignInAlert::None;
     QTest::newRow("Apple Events not permitted (-1743)")
-        << failed << std::optional<int>(-1743) << SignInAlert::Automation;
+        << failed << std::optional<int>(-1743) << false << SignInAlert::Automation;
     QTest::newRow("consent would have to be asked (-1744)")
-        << failed << std::optional<int>(-1744) << SignInAlert::Failure;
+        << failed << std::optional<int>(-1744) << false << SignInAlert::Failure;
     QTest::newRow("no such menu item (-1719)")
-        << failed << std::optional<int>(-1719) << SignInAlert::Failure;
+        << failed << std::optional<int>(-1719) << false << SignInAlert::Failure;
     QTest::newRow("the script's own error (-2700)")
-        << failed << std::optional<int>(-2700) << SignInAlert::Failure;
-    QTest::newRow("positive 1743") << failed << std::optional<int>(1743) << SignInAlert::Failure;
+        << failed << std::optional<int>(-2700) << false << SignInAlert::Failure;
+    QTest::newRow("positive 1743")
+        << failed << std::optional<int>(1743) << false << SignInAlert::Failure;
     QTest::newRow("failed without a number")
-        << QStringLiteral("osascript crashed.") << std::optional<int>() << SignInAlert::Failure;
+        << QStringLiteral("osascript crashed.") << std::optional<int>() << false
+        << SignInAlert::Failure;
+    // Not "try again": no script can run here.
     QTest::newRow("could not start") << QStringLiteral("/usr/bin/osascript could not be started.")
-                                     << std::optional<int>() << SignInAlert::Failure;
+                                     << std::optional<int>() << true << SignInAlert::Unavailable;
 }
 
 void SignInAlertTest::followsWhatTheRunCameTo() {
     QFETCH(QString, error);
     QFETCH(std::optional<int>, errorNumber);
+    QFETCH(bool, serviceMissing);
     QFETCH(SignInAlert, alert);
-    QCOMPARE(alertAfter({error, errorNumber}), alert);
+    QCOMPARE(alertAfter({error, errorNumber, serviceMissing}), alert);
 }
 
 QTEST_GUILESS_MAIN(SignInAlertTest)

@@ -28,6 +28,7 @@ const QString password = QStringLiteral("p\\ss \"word\"");
 const QString failureText = QStringLiteral("Sorry, some errors occured. :(");
 const QString accessibilityText = QStringLiteral("Vessoran may not control this computer yet.");
 const QString automationText = QStringLiteral("Vessoran may not control “System Events” yet.");
+const QString unavailableText = QStringLiteral("Signing in needs the App Store of macOS.");
 
 // A runner on osascript at the given path, allowed to control the computer.
 Vessoran runner(const QString& program) {
@@ -83,8 +84,9 @@ void VessoranTest::alertsOnlyWhenTheRunFails_data() {
     QTest::newRow("script error") << QStringLiteral("echo 'error: -1719' >&2; exit 1") << osascript
                                   << failureText << ok;
     QTest::newRow("crash") << QStringLiteral("kill -SEGV $$") << osascript << failureText << ok;
-    QTest::newRow("cannot start") << QStringLiteral("exit 0") << QStringLiteral("missing")
-                                  << failureText << ok;
+    // No scripting service, as on Linux: trying again could never help.
+    QTest::newRow("no scripting service")
+        << QStringLiteral("exit 0") << QStringLiteral("missing") << unavailableText << ok;
     // Output that nobody reads must not fill a pipe and stall the run.
     QTest::newRow("much output")
         << QStringLiteral("head -c 1000000 /dev/zero; head -c 1000000 /dev/zero >&2; exit 0")
@@ -129,6 +131,8 @@ void VessoranTest::alertsOnlyWhenTheRunFails() {
     QCOMPARE(answerer.text(), alert);
     if (alert == failureText)
         QCOMPARE(answerer.informativeText(), QStringLiteral("Please try again."));
+    if (alert == unavailableText)
+        QVERIFY(answerer.informativeText().contains(QStringLiteral("“Copy Password”")));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -295,6 +299,7 @@ void VessoranTest::sharedRunnerNeedsTheSystemOsascript() {
     qputenv("PATH", path);
 
     QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(answerer.text(), unavailableText);
     QVERIFY(fake.standardInput().isEmpty());
 }
 

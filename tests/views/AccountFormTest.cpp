@@ -2,6 +2,7 @@
 #include "FormTestSupport.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QSignalSpy>
 
@@ -64,12 +65,25 @@ void AccountFormTest::keepsFrameAndButtonSpacing() {
     QPushButton* confirm = button(&form, "confirm");
     QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
     QCOMPARE(confirm->text(), QStringLiteral("Save"));
-    QCOMPARE(confirm->x() - (cancel->x() + cancel->width()), 100);
     QVERIFY(!cancel->isDefault() && !confirm->isDefault());
     QVERIFY(cancel->shortcut().isEmpty() && confirm->shortcut().isEmpty());
 
+    // In the platform's order, as Qt's own button box puts them, 100 apart, ending on the
+    // entries' right edge.
+    QDialogButtonBox platform;
+    QPushButton* accept = platform.addButton(QDialogButtonBox::Ok);
+    QPushButton* reject = platform.addButton(QDialogButtonBox::Cancel);
+    platform.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&platform));
+    const bool cancelFirst = reject->x() < accept->x();
+    QPushButton* left = cancelFirst ? cancel : confirm;
+    QPushButton* right = cancelFirst ? confirm : cancel;
+    QCOMPARE(right->x() - (left->x() + left->width()), 100);
+    QCOMPARE(right->geometry().right(), entry(&form, "account")->geometry().right());
+
     // The labels end on one line, where their entries begin.
-    const QList<QLabel*> labels = form.findChildren<QLabel*>();
+    QList<QLabel*> labels = form.findChildren<QLabel*>();
+    labels.removeIf([](const QLabel* label) { return !label->buddy(); });
     QCOMPARE(labels.size(), 3);
     for (QLabel* label : labels) {
         QCOMPARE(label->geometry().right(), labels.first()->geometry().right());
@@ -84,6 +98,8 @@ void AccountFormTest::keepsFrameAndButtonSpacing() {
     QVERIFY(frame->x() > 0 && frame->y() > 0);
     QVERIFY(form.rect().contains(frame->geometry().adjusted(-1, -1, 1, 1)));
     for (QWidget* child : frame->findChildren<QWidget*>()) {
+        if (!child->isVisible())
+            continue;
         QVERIFY2(frame->rect().contains(child->geometry()), qPrintable(child->objectName()));
         QVERIFY2(child->height() >= child->minimumSizeHint().height(),
                  qPrintable(child->objectName()));
@@ -147,9 +163,12 @@ void AccountFormTest::tabsThroughEntriesThenButtons() {
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.activateWindow();
     entry(&form, "customName")->setFocus();
-    const QList<QWidget*> expected{entry(&form, "account"), entry(&form, "password"),
-                                   button(&form, "cancel"), button(&form, "confirm"),
-                                   entry(&form, "customName")};
+    // The buttons as they stand, left to right.
+    QPushButton* cancel = button(&form, "cancel");
+    QPushButton* confirm = button(&form, "confirm");
+    QPushButton* left = cancel->x() < confirm->x() ? cancel : confirm;
+    const QList<QWidget*> expected{entry(&form, "account"), entry(&form, "password"), left,
+                                   left == cancel ? confirm : cancel, entry(&form, "customName")};
     for (QWidget* next : expected) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);

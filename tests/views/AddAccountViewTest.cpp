@@ -63,7 +63,7 @@ void AddAccountViewTest::appendsLast() {
         QVERIFY2(!entry(&view, name)->isEnabled(), name);
     QVERIFY(!button(&view, "confirm")->isEnabled());
     QVERIFY(button(&view, "cancel")->isEnabled());
-    QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Saving…"));
+    QVERIFY(!view.findChild<QWidget*>(QStringLiteral("saving"))->isHidden());
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
     QTRY_COMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store ") + added.account});
     QCOMPARE(dismissed.size(), 0);
@@ -138,6 +138,9 @@ void AddAccountViewTest::refusesOnlyTheSameAccountId() {
     QVERIFY(entry(&view, "account")->isEnabled());
     QCOMPARE(button(&view, "confirm")->text(), QStringLiteral("Add"));
     QVERIFY(button(&view, "confirm")->isEnabled());
+    // Back in the entry that needs a change, its text selected to be typed over.
+    QCOMPARE(view.focusWidget(), entry(&view, "account"));
+    QCOMPARE(entry(&view, "account")->selectedText(), typed.account);
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
     QTRY_COMPARE(answerer.answered(), 2);
     QVERIFY(Await::settled(data.accounts));

@@ -112,16 +112,19 @@ void PopoverTest::arrowPointsAtTheControlThatOpenedIt() {
         new EditAccountView(data_->accounts, data_->accounts.at(0).key, home), row, edit);
     QVERIFY(QTest::qWaitForWindowExposed(popover));
 
-    // Along the row's edge, with the arrow's tip, the outline's outermost pixels, over Edit.
+    // Along the row's edge, with the arrow's tip, the outline's outermost pixels, over Edit:
+    // in that row of pixels, only the tip differs from the window behind.
     const QRect rowRect(row->mapToGlobal(QPoint(0, 0)), row->size());
-    const QRect shape = popover->mask().boundingRect();
-    const int tipY = roomBelow ? shape.top() : shape.bottom();
-    int tipX = -1;
-    for (const QRect& part : popover->mask()) {
-        if (part.top() <= tipY && tipY <= part.bottom())
-            tipX = part.center().x();
+    const QImage drawn = popover->grab().toImage();
+    const int tipY = roomBelow ? 0 : drawn.height() - 1;
+    QList<int> differing;
+    for (int x = 0; x < drawn.width(); ++x) {
+        if (drawn.pixel(x, tipY) != drawn.pixel(0, tipY))
+            differing << x;
     }
-    const QPoint tip = popover->mapToGlobal(QPoint(tipX, tipY));
+    QVERIFY(!differing.isEmpty() && differing.last() - differing.first() <= 2);
+    const QPoint tip =
+        popover->mapToGlobal(QPoint((differing.first() + differing.last()) / 2, tipY));
     const int editCentre = edit->mapToGlobal(edit->rect().center()).x();
     QVERIFY2(
         std::abs(tip.x() - editCentre) <= 1,
@@ -131,6 +134,9 @@ void PopoverTest::arrowPointsAtTheControlThatOpenedIt() {
     QVERIFY2(std::abs(tip.y() - edge) <= 1,
              qPrintable(QStringLiteral("tip at %1, the row's edge at %2").arg(tip.y()).arg(edge)));
     QVERIFY(screen.contains(popover->geometry()));
+    // Within the window, and no further right than the row: off the list's scroll bar.
+    QVERIFY(popover->geometry().left() >= window.geometry().left());
+    QVERIFY(popover->geometry().right() <= rowRect.right());
 }
 
 void PopoverTest::closesOnAnOutsideEventWritingNothing_data() {
@@ -232,7 +238,7 @@ void PopoverTest::staysOpenWhileTheFormSaves() {
     typeInto(entry(open.form, "password"), QStringLiteral("changed-pw"));
     data_->keyring.hold();
     QTest::mouseClick(button(open.form, "confirm"), Qt::LeftButton);
-    QCOMPARE(button(open.form, "confirm")->text(), QStringLiteral("Saving…"));
+    QVERIFY(open.form->findChild<QWidget*>(QStringLiteral("saving"))->isVisible());
 
     // A click elsewhere does not close it before the form knows how the write ended.
     QTest::mouseClick(open.window.windowHandle(), Qt::LeftButton, {}, QPoint(20, 250));
