@@ -41,8 +41,8 @@ QString withoutMnemonic(QString text) {
 
 } // namespace
 
-const QString AccountListCell::positionMimeType =
-    QStringLiteral("application/x-dev.dorvath.vessoran.position");
+const QString AccountListCell::keyMimeType =
+    QStringLiteral("application/x-dev.dorvath.vessoran.key");
 
 AccountListCell::AccountListCell(AccountList& accounts, Vessoran& runner, const AccountRow& shown,
                                  qsizetype position, QWidget* parent)
@@ -57,6 +57,7 @@ AccountListCell::AccountListCell(AccountList& accounts, Vessoran& runner, const 
     , edit_(new QPushButton(tr("Edit")))
     , login_(new QPushButton(tr("Login")))
     , delete_(new PlainButton) {
+    setFocusPolicy(Qt::StrongFocus);
     QFont title = font();
     title.setPointSizeF(title.pointSizeF() * 22 / 13);
     customName_->setFont(title);
@@ -89,7 +90,8 @@ AccountListCell::AccountListCell(AccountList& accounts, Vessoran& runner, const 
     right->addWidget(delete_, 0, Qt::AlignRight);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room for the highlight around the texts of the current row.
+    row->setContentsMargins(6, 3, 6, 3);
     row->addLayout(left, 1);
     row->addLayout(right);
 
@@ -97,7 +99,6 @@ AccountListCell::AccountListCell(AccountList& accounts, Vessoran& runner, const 
     connect(edit_, &QAbstractButton::clicked, this, &AccountListCell::toggleEditAccountSheet);
     connect(login_, &QAbstractButton::clicked, this, &AccountListCell::login);
     connect(delete_, &QAbstractButton::clicked, this, &AccountListCell::deleteAccount);
-    delete_->installEventFilter(this);
 
     // Shortcuts, not key handlers: a focused button would take the arrow keys for itself.
     const auto addMove = [this](QKeyCombination key, void (AccountListCell::*move)()) {
@@ -129,6 +130,36 @@ void AccountListCell::setShowPassword(bool showPassword) {
     showPassword_ = showPassword;
     showPasswordText();
     emit showPasswordChanged(showPassword_);
+}
+
+void AccountListCell::setCurrent(bool current) {
+    if (current == current_)
+        return;
+    current_ = current;
+    // The texts take the colour of selected text, as in a list's selected item, and the flat
+    // controls draw their focus ring against the highlight.
+    setBackgroundRole(current_ ? QPalette::Highlight : QPalette::Base);
+    customName_->setForegroundRole(current_ ? QPalette::HighlightedText : QPalette::WindowText);
+    for (QWidget* secondary : {static_cast<QWidget*>(accountId_), static_cast<QWidget*>(password_)})
+        secondary->setForegroundRole(current_ ? QPalette::HighlightedText
+                                              : QPalette::PlaceholderText);
+    update();
+}
+
+void AccountListCell::paintEvent(QPaintEvent*) {
+    if (!current_)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(palette().brush(QPalette::Highlight));
+    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    // The row itself has the focus, not one of its controls.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 3, 3);
+    }
 }
 
 QList<QWidget*> AccountListCell::controls() const {
@@ -205,27 +236,16 @@ void AccountListCell::login() {
     runner_.switchAccount(row_.record.account, row_.record.password);
 }
 
-bool AccountListCell::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == delete_ && event->type() == QEvent::KeyPress)
-        deleteKeyed_ = true;
-    else if (watched == delete_ && event->type() == QEvent::MouseButtonPress)
-        deleteKeyed_ = false;
-    return QWidget::eventFilter(watched, event);
-}
-
 void AccountListCell::deleteAccount() {
-    const bool fromKeyboard = deleteKeyed_ && delete_->hasFocus();
     // The cell may show another row by the time the answer comes: the alert goes over the list,
     // which stays.
     QWidget* list = parentWidget();
-    accounts_.deleteAccount(
-        row_.key, this, [this, list, fromKeyboard](const AccountList::Result& result) {
-            if (result.status == AccountList::Result::Status::Failed)
-                WriteFailureAlert::show(list, tr("The account could not be deleted."),
-                                        result.failure);
-            else if (result.removed)
-                emit deleted(*result.removed, fromKeyboard);
-        });
+    accounts_.deleteAccount(row_.key, this, [this, list](const AccountList::Result& result) {
+        if (result.status == AccountList::Result::Status::Failed)
+            WriteFailureAlert::show(list, tr("The account could not be deleted."), result.failure);
+        else if (result.removed)
+            emit deleted(*result.removed);
+    });
 }
 
 void AccountListCell::moveUp() {
@@ -256,14 +276,18 @@ void AccountListCell::mouseMoveEvent(QMouseEvent* event) {
         (event->position().toPoint() - pressedAt_).manhattanLength() <
             QApplication::startDragDistance())
         return;
-    auto* data = new QMimeData;
-    data->setData(positionMimeType, QByteArray::number(position_));
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(dragData());
     drag->setPixmap(dragPixmap());
     drag->setHotSpot(pressedAt_);
     // The drop itself makes the move; nothing is to be removed here afterwards.
     drag->exec(Qt::MoveAction);
+}
+
+QMimeData* AccountListCell::dragData() const {
+    auto* data = new QMimeData;
+    data->setData(keyMimeType, QByteArray::number(row_.key));
+    return data;
 }
 
 QPixmap AccountListCell::dragPixmap() {

@@ -9,17 +9,20 @@ class AccountList;
 class PlainButton;
 class Popover;
 class QLabel;
+class QMimeData;
 class QPushButton;
 class Vessoran;
 
 // One row of the account list: the record's name, account ID and masked password, with Login,
-// Edit and delete. Ctrl+Up and Ctrl+Down move the row; dragging it starts a move that the list
-// completes where it is dropped.
+// Edit and delete. The row itself takes the focus, as a list's current item does, and shows in
+// the palette's highlight colours while it is the list's current row. Ctrl+Up and Ctrl+Down move
+// the row; dragging it starts a move that the list completes where it is dropped.
 class AccountListCell : public QWidget {
     Q_OBJECT
 public:
-    // The type of the drag's data: the row's position, as decimal text.
-    static const QString positionMimeType;
+    // The type of the drag's data: the row's key, as decimal text. Not its position: a change
+    // asked for earlier may move the rows while the drag goes on.
+    static const QString keyMimeType;
 
     // position: where the row stands in the list, or -1 when the cell shows no row.
     AccountListCell(AccountList& accounts, Vessoran& runner, const AccountRow& shown,
@@ -38,9 +41,13 @@ public:
     bool showPassword() const { return showPassword_; }
     void setShowPassword(bool showPassword);
     bool showEditAccountSheet() const { return showEditAccountSheet_; }
+    bool isCurrent() const { return current_; }
+    void setCurrent(bool current);
 
     // The row's controls in keyboard order.
     QList<QWidget*> controls() const;
+    // What a drag of this row carries.
+    QMimeData* dragData() const;
 
     void togglePassword();
     void toggleEditAccountSheet();
@@ -51,11 +58,10 @@ public:
 
 signals:
     void showPasswordChanged(bool showPassword);
-    // fromKeyboard: the delete button was pressed with the keyboard focus on it.
-    void deleted(const AccountList::Removed& removed, bool fromKeyboard);
+    void deleted(const AccountList::Removed& removed);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -72,9 +78,8 @@ private:
     qsizetype position_;
     bool showPassword_ = false;
     bool showEditAccountSheet_ = false;
+    bool current_ = false;
     QPointer<Popover> popover_;
-    // The delete button was last pressed with a key, not the mouse.
-    bool deleteKeyed_ = false;
     QPoint pressedAt_;
 
     QLabel* customName_;

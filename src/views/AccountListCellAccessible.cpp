@@ -20,6 +20,13 @@ AccountListCell* AccountListCellAccessible::cell() const {
     return static_cast<AccountListCell*>(widget());
 }
 
+QAccessible::State AccountListCellAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.selectable = true;
+    state.selected = cell()->isCurrent();
+    return state;
+}
+
 QStringList AccountListCellAccessible::actionNames() const {
     return QAccessibleWidget::actionNames() << moveUpAction << moveDownAction;
 }

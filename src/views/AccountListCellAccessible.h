@@ -7,7 +7,8 @@ class AccountListCell;
 
 // How assistive technology sees a row: a group named after the record's custom name and
 // described by its account ID, whose controls are its children, with the moves that Ctrl+Up and
-// Ctrl+Down make as actions of its own.
+// Ctrl+Down make as actions of its own. The current row takes the focus, so a screen reader
+// reads its name and account ID as the arrow keys move it.
 class AccountListCellAccessible : public QAccessibleWidget {
     Q_DECLARE_TR_FUNCTIONS(AccountListCellAccessible)
 public:
@@ -19,6 +20,8 @@ public:
 
     explicit AccountListCellAccessible(AccountListCell* cell);
 
+    // Selected while it is the list's current row.
+    QAccessible::State state() const override;
     QStringList actionNames() const override;
     QString localizedActionName(const QString& actionName) const override;
     void doAction(const QString& actionName) override;

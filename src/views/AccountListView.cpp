@@ -2,11 +2,14 @@
 
 #include "AccountList.h"
 #include "AccountListCell.h"
+#include "AccountRowMenu.h"
 #include "ElidedLabel.h"
 #include "PlainButton.h"
+#include "SecretClipboard.h"
 #include "TintedIconEngine.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,7 +36,8 @@ AccountListView::AccountListView(AccountList& accounts, Vessoran& runner, QWidge
     , content_(new QWidget)
     , addButton_(new PlainButton(content_))
     , emptyMessage_(new ElidedLabel(tr("Please add an account"), content_))
-    , dropIndicator_(new QWidget(content_)) {
+    , dropIndicator_(new QWidget(content_))
+    , clipboard_(std::make_unique<SecretClipboard>()) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The controls take the focus, not the list around them.
@@ -50,6 +54,8 @@ AccountListView::AccountListView(AccountList& accounts, Vessoran& runner, QWidge
     addButton_->setToolTip(tr("Add account"));
     addButton_->setAccessibleName(tr("Add account"));
     connect(addButton_, &QAbstractButton::clicked, this, &AccountListView::addAccountRequested);
+    // Typing there finds a row too.
+    addButton_->installEventFilter(this);
     addButtonHeight_ =
         std::max(addButton_->sizeHint().height(), PlainButton::minimumTarget.height());
 
@@ -74,6 +80,9 @@ AccountListView::AccountListView(AccountList& accounts, Vessoran& runner, QWidge
                 shiftRows(last + 1, -(last - first + 1));
                 forgetRevealed();
                 fitContent();
+                // The row that took the place of a deleted one, in view with its focus.
+                if (AccountListCell* cell = cellContaining(QApplication::focusWidget()))
+                    showRow(cell->position());
             });
     connect(&accounts_, &QAbstractItemModel::rowsMoved, this,
             [this](const QModelIndex&, int from, int, const QModelIndex&, int to) {
@@ -86,6 +95,8 @@ AccountListView::AccountListView(AccountList& accounts, Vessoran& runner, QWidge
     connect(&accounts_, &QAbstractItemModel::modelReset, this, &AccountListView::resetRows);
     fitContent();
 }
+
+AccountListView::~AccountListView() = default;
 
 void AccountListView::setBottomSpace(int bottomSpace) {
     bottomSpace_ = bottomSpace;
@@ -187,6 +198,28 @@ AccountListCell* AccountListView::cellContaining(const QWidget* widget) const {
     return nullptr;
 }
 
+AccountListCell* AccountListView::cellWithKey(quint64 key) const {
+    for (AccountListCell* cell : cells_) {
+        if (cell->position() >= 0 && cell->key() == key)
+            return cell;
+    }
+    return nullptr;
+}
+
+void AccountListView::setCurrent(quint64 key) {
+    if (key == currentKey_)
+        return;
+    if (AccountListCell* cell = cellWithKey(currentKey_))
+        cell->setCurrent(false);
+    currentKey_ = key;
+    if (AccountListCell* cell = cellWithKey(currentKey_))
+        cell->setCurrent(true);
+}
+
+qsizetype AccountListView::currentRow() const {
+    return currentKey_ ? accounts_.position(currentKey_) : -1;
+}
+
 void AccountListView::bind(AccountListCell* cell, qsizetype row) {
     if (!cell) {
         cell = new AccountListCell(accounts_, runner_, accounts_.at(row), row, content_);
@@ -198,11 +231,13 @@ void AccountListView::bind(AccountListCell* cell, qsizetype row) {
                 revealed_.remove(id);
         });
         connect(cell, &AccountListCell::deleted, this, &AccountListView::accountDeleted);
+        cell->installEventFilter(this);
         for (QWidget* control : cell->controls())
             control->installEventFilter(this);
         cells_.append(cell);
     }
     cell->setRow(accounts_.at(row), row);
+    cell->setCurrent(currentKey_ != 0 && cell->key() == currentKey_);
     cell->setShowPassword(revealed_.contains(canonicalAccountId(cell->account().account)));
     cell->setGeometry(rowRect(row));
     cell->show();
@@ -237,37 +272,29 @@ QWidget* AccountListView::firstControl() const {
 QWidget* AccountListView::lastControl() {
     if (accounts_.size() == 0)
         return addButton_;
-    return showRow(accounts_.size() - 1)->controls().last();
+    const qsizetype row = std::max<qsizetype>(currentRow(), 0);
+    setCurrent(accounts_.at(row).key);
+    return showRow(row);
 }
 
 void AccountListView::focusRow(qsizetype row) {
     if (row < 0 || row >= accounts_.size())
         return;
-    for (QWidget* control : showRow(row)->controls()) {
-        if (control->isEnabled()) {
-            control->setFocus(Qt::OtherFocusReason);
-            return;
-        }
-    }
+    setCurrent(accounts_.at(row).key);
+    showRow(row)->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* AccountListView::controlAfter(QWidget* current, bool next) {
     if (current == addButton_)
-        return next && accounts_.size() > 0 ? showRow(0)->controls().first() : nullptr;
-    AccountListCell* cell = cellContaining(current);
-    if (!cell)
-        return nullptr;
-    const QList<QWidget*> controls = cell->controls();
-    const qsizetype control = controls.indexOf(current) + (next ? 1 : -1);
-    if (control >= 0 && control < controls.size())
-        return controls[control];
-    const qsizetype row = cell->position() + (next ? 1 : -1);
-    if (row < 0)
-        return addButton_;
-    if (row >= accounts_.size())
-        return nullptr;
-    const QList<QWidget*> nextControls = showRow(row)->controls();
-    return next ? nextControls.first() : nextControls.last();
+        return next && accounts_.size() > 0 ? lastControl() : nullptr;
+    // From the rows, one step leaves them.
+    if (cellContaining(current))
+        return next ? nullptr : addButton_;
+    return nullptr;
+}
+
+qsizetype AccountListView::rowsPerPage() const {
+    return std::max(1, (viewport()->height() - bottomSpace_) / rowHeight() - 1);
 }
 
 void AccountListView::shiftRows(qsizetype first, qsizetype count) {
@@ -284,21 +311,27 @@ void AccountListView::removeRows(qsizetype first, qsizetype last) {
         if (revealed_.contains(id))
             leaving_.append(id);
     }
-    for (qsizetype row = first; row <= last; ++row) {
-        AccountListCell* cell = cellAt(row);
-        if (!cell)
-            continue;
-        // The focus goes to the same control of the row that takes this one's place, but never
-        // to its delete button: a second press would delete a second account.
-        if (QWidget* focus = QApplication::focusWidget(); cell->isAncestorOf(focus)) {
-            const QList<QWidget*> controls = cell->controls();
-            const qsizetype control = std::min(controls.indexOf(focus), controls.size() - 2);
-            const qsizetype neighbour = last + 1 < accounts_.size() ? last + 1 : first - 1;
-            QWidget* target =
-                neighbour >= 0 ? showRow(neighbour)->controls().value(control) : addButton_;
-            target->setFocus(Qt::OtherFocusReason);
+    // The row that takes the place of the current one (or the new last) becomes current, and
+    // takes the focus from a row that goes: the row itself, never one of its controls, so that
+    // no key meant for the row that went presses Login on another.
+    const qsizetype current = currentRow();
+    const AccountListCell* focused = cellContaining(QApplication::focusWidget());
+    const bool focusLeaves = focused && focused->position() >= first && focused->position() <= last;
+    if ((current >= first && current <= last) || focusLeaves) {
+        const qsizetype neighbour = last + 1 < accounts_.size() ? last + 1 : first - 1;
+        if (neighbour < 0) {
+            setCurrent(0);
+            if (focusLeaves)
+                addButton_->setFocus(Qt::OtherFocusReason);
+        } else if (focusLeaves) {
+            focusRow(neighbour);
+        } else {
+            setCurrent(accounts_.at(neighbour).key);
         }
-        release(cell);
+    }
+    for (qsizetype row = first; row <= last; ++row) {
+        if (AccountListCell* cell = cellAt(row))
+            release(cell);
     }
 }
 
@@ -341,6 +374,8 @@ void AccountListView::resetRows() {
         if (cell->position() >= 0)
             release(cell);
     }
+    if (accounts_.position(currentKey_) < 0)
+        currentKey_ = 0;
     if (!revealed_.isEmpty()) {
         QSet<QString> kept;
         for (qsizetype row = 0; row < accounts_.size(); ++row) {
@@ -371,14 +406,14 @@ void AccountListView::showDropIndicator(qsizetype destination) {
 }
 
 void AccountListView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasFormat(AccountListCell::positionMimeType))
+    if (event->mimeData()->hasFormat(AccountListCell::keyMimeType))
         event->acceptProposedAction();
     else
         event->ignore();
 }
 
 void AccountListView::dragMoveEvent(QDragMoveEvent* event) {
-    if (!event->mimeData()->hasFormat(AccountListCell::positionMimeType)) {
+    if (!event->mimeData()->hasFormat(AccountListCell::keyMimeType)) {
         event->ignore();
         return;
     }
@@ -393,13 +428,17 @@ void AccountListView::dragLeaveEvent(QDragLeaveEvent*) {
 void AccountListView::dropEvent(QDropEvent* event) {
     dropIndicator_->hide();
     bool isNumber = false;
-    const int source = event->mimeData()->data(AccountListCell::positionMimeType).toInt(&isNumber);
-    if (!isNumber) {
+    const quint64 key =
+        event->mimeData()->data(AccountListCell::keyMimeType).toULongLong(&isNumber);
+    // Where the row stands now: a change asked for before the drag may have moved it, or taken
+    // it away.
+    const qsizetype source = isNumber ? accounts_.position(key) : -1;
+    if (source < 0) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    emit moveRequested({source}, int(destinationAt(event->position().toPoint())));
+    emit moveRequested({int(source)}, int(destinationAt(event->position().toPoint())));
 }
 
 namespace {
@@ -419,9 +458,32 @@ QString folded(const QString& text) {
 } // namespace
 
 bool AccountListView::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+    auto* widget = qobject_cast<QWidget*>(watched);
+    AccountListCell* cell = widget ? cellContaining(widget) : nullptr;
+    if (!cell && watched != addButton_)
         return QScrollArea::eventFilter(watched, event);
+    switch (cell ? event->type() : QEvent::None) {
+    case QEvent::FocusIn:
+        setCurrent(cell->key());
+        // Not under a click: the row would move away before the button is released.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+            showRow(cell->position());
+        return false;
+    case QEvent::ContextMenu: {
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        openMenu(cell, menu->reason() == QContextMenuEvent::Mouse
+                           ? menu->globalPos()
+                           : widget->mapToGlobal(QPoint(0, widget->height())));
+        return true;
+    }
+    default:
+        break;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (cell && rowKey(cell, QApplication::focusWidget(), key))
+        return true;
     const QString text = key->text();
     if (text.isEmpty() || !text.front().isPrint() ||
         key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -435,6 +497,81 @@ bool AccountListView::eventFilter(QObject* watched, QEvent* event) {
     return typeAhead(text);
 }
 
+bool AccountListView::rowKey(AccountListCell* cell, QWidget* focus, const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) {
+        openMenu(cell, focus->mapToGlobal(QPoint(0, focus->height())));
+        return true;
+    }
+    if (modifiers != Qt::NoModifier)
+        return false;
+    const qsizetype row = cell->position();
+    const qsizetype last = accounts_.size() - 1;
+    const bool onRow = focus == cell;
+    // Qt's own lists delete with Backspace on macOS, where the key is labelled delete.
+#ifdef Q_OS_MACOS
+    constexpr bool backspaceDeletes = true;
+#else
+    constexpr bool backspaceDeletes = false;
+#endif
+    switch (key->key()) {
+    case Qt::Key_Up:
+        focusRow(std::max<qsizetype>(row - 1, 0));
+        return true;
+    case Qt::Key_Down:
+        focusRow(std::min(row + 1, last));
+        return true;
+    case Qt::Key_Home:
+        focusRow(0);
+        return true;
+    case Qt::Key_End:
+        focusRow(last);
+        return true;
+    case Qt::Key_PageUp:
+        focusRow(std::max<qsizetype>(row - rowsPerPage(), 0));
+        return true;
+    case Qt::Key_PageDown:
+        focusRow(std::min(row + rowsPerPage(), last));
+        return true;
+    case Qt::Key_Right:
+    case Qt::Key_Left: {
+        // The row, then its controls that take the focus, left to right.
+        QList<QWidget*> stops{cell};
+        for (QWidget* control : cell->controls()) {
+            if (control->isEnabled())
+                stops.append(control);
+        }
+        const qsizetype here = stops.indexOf(focus);
+        const qsizetype next = here + (key->key() == Qt::Key_Right ? 1 : -1);
+        if (here >= 0 && next >= 0 && next < stops.size())
+            stops[next]->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // On a control, Return presses it.
+        if (!onRow)
+            return false;
+        cell->toggleEditAccountSheet();
+        return true;
+    case Qt::Key_Backspace:
+        if (!backspaceDeletes)
+            return false;
+        cell->deleteAccount();
+        return true;
+    case Qt::Key_Delete:
+        cell->deleteAccount();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void AccountListView::openMenu(AccountListCell* cell, QPoint globalPosition) {
+    auto* menu = new AccountRowMenu(cell, *clipboard_, accounts_.size(), this);
+    menu->popup(globalPosition);
+}
+
 bool AccountListView::typeAhead(const QString& text) {
     typed_ += text;
     const QString wanted = folded(typed_);
@@ -443,8 +580,7 @@ bool AccountListView::typeAhead(const QString& text) {
         return folded(record.customName).startsWith(wanted) ||
                folded(record.account).startsWith(wanted);
     };
-    const AccountListCell* current = cellContaining(QApplication::focusWidget());
-    const qsizetype here = current ? current->position() : -1;
+    const qsizetype here = currentRow();
     // A longer text that the row in focus still begins with keeps it; else the search goes on
     // from the next row, round to the top.
     const qsizetype rows = accounts_.size();
@@ -452,8 +588,7 @@ bool AccountListView::typeAhead(const QString& text) {
     for (qsizetype step = 0; step < rows; ++step) {
         const qsizetype row = (start + step) % rows;
         if (matches(row)) {
-            if (row != here)
-                focusRow(row);
+            focusRow(row);
             return true;
         }
     }

@@ -60,8 +60,9 @@ ContentView::ContentView(AccountList& accounts, Vessoran& runner, QWidget* paren
     layout->addWidget(undoBar_, 1, 0);
     layout->addWidget(new FirstReadNotice(accounts), 2, 0);
     connect(list_, &AccountListView::accountDeleted, undoBar_, &UndoBar::offer);
+    // The account brought back becomes the current row, with the focus that the list or Undo had.
     connect(undoBar_, &UndoBar::restored, list_, [this](qsizetype position, bool hadFocus) {
-        if (hadFocus)
+        if (hadFocus || list_->isAncestorOf(focusWidget()))
             list_->focusRow(position);
     });
 
@@ -111,7 +112,8 @@ void ContentView::moveAccount(const QList<int>& indexSet, int destination) {
 }
 
 bool ContentView::focusNextPrevChild(bool next) {
-    // Round and round: the list, the maker link, and the undo bar while it shows.
+    // Round and round: the add button, the rows (one stop), the maker link, and the undo bar
+    // while it shows.
     QWidget* focus = focusWidget();
     QWidget* undo = undoBar_->isVisible() ? undoBar_->focusProxy() : nullptr;
     QWidget* last = undo ? undo : makerLink_;

@@ -1,13 +1,31 @@
 #include "PlainButton.h"
 
+#include "ColourContrast.h"
+
 #include <QPainter>
 #include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QStylePainter>
 
 namespace {
-// Room for the focus frame around the label.
+
+// Room for the focus ring around the label, and the ring's width.
 constexpr int focusMargin = 2;
+// What a focus indicator needs against what surrounds it.
+constexpr qreal focusContrast = 3.0;
+
+QPalette::ColorRole textRoleOn(QPalette::ColorRole background) {
+    switch (background) {
+    case QPalette::Highlight:
+        return QPalette::HighlightedText;
+    case QPalette::Button:
+        return QPalette::ButtonText;
+    case QPalette::Window:
+        return QPalette::WindowText;
+    default:
+        return QPalette::Text;
+    }
+}
+
 } // namespace
 
 PlainButton::PlainButton(QWidget* parent)
@@ -63,11 +81,24 @@ void PlainButton::paintEvent(QPaintEvent*) {
         painter.drawItemText(textArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic,
                              palette(), isEnabled(), shown, foregroundRole());
     }
+    // Drawn whenever the button has the focus, not only after a key moved it there (as the
+    // style's dotted frame is): the focus a window starts with shows too.
     if (hasFocus()) {
         painter.setOpacity(1.0);
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = label.adjusted(-focusMargin, -focusMargin, focusMargin, focusMargin);
-        painter.drawPrimitive(QStyle::PE_FrameFocusRect, option);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(focusRingColour(), focusMargin));
+        painter.setBrush(Qt::NoBrush);
+        const qreal half = focusMargin / 2.0;
+        painter.drawRoundedRect(QRectF(label).adjusted(-half, -half, half, half), 3, 3);
     }
+}
+
+QColor PlainButton::focusRingColour() const {
+    // The platform's accent where it stands out from what the button is drawn on (a highlighted
+    // row is drawn in it), else the text colour of that background.
+    const QColor background = palette().color(backgroundRole());
+    const QColor accent = palette().color(QPalette::Highlight);
+    if (ColourContrast::ratio(accent, background) >= focusContrast)
+        return accent;
+    return palette().color(textRoleOn(backgroundRole()));
 }

@@ -3,7 +3,8 @@
 #include <QAbstractButton>
 
 // A button drawn as its label alone, with no bezel: text and icon take the widget's foreground
-// role, so a caller picks the colour with setForegroundRole(). A focus frame shows keyboard focus.
+// role, so a caller picks the colour with setForegroundRole(). A ring at least 3:1 against the
+// background it is drawn on shows the keyboard focus.
 // As with any button, "&&" in the text shows one "&"; a text too long for the button's width ends
 // with "…".
 class PlainButton : public QAbstractButton {
@@ -26,6 +27,7 @@ protected:
 
 private:
     QSize labelSize() const;
+    QColor focusRingColour() const;
 
     Qt::Alignment alignment_ = Qt::AlignCenter;
 };

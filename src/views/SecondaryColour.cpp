@@ -1,5 +1,7 @@
 #include "SecondaryColour.h"
 
+#include "ColourContrast.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -8,21 +10,6 @@
 namespace {
 
 constexpr qreal minimumContrast = 4.5;
-
-// Relative luminance and contrast ratio as the Web Content Accessibility Guidelines define them.
-qreal luminance(const QColor& colour) {
-    const auto linear = [](qreal channel) {
-        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
-
-qreal contrast(const QColor& a, const QColor& b) {
-    const qreal first = luminance(a);
-    const qreal second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
 
 QColor mix(const QColor& from, const QColor& to, qreal share) {
     const auto channel = [share](int a, int b) {
@@ -65,7 +52,7 @@ QColor SecondaryColour::of(const QPalette& palette, QPalette::ColorGroup group) 
     // Half way, then towards the text until it reads.
     for (int percent = 50; percent < 100; ++percent) {
         const QColor colour = mix(base, text, percent / 100.0);
-        if (contrast(colour, base) >= minimumContrast)
+        if (ColourContrast::ratio(colour, base) >= minimumContrast)
             return colour;
     }
     return QColor(text.rgb());

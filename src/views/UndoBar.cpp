@@ -32,15 +32,13 @@ UndoBar::UndoBar(AccountList& accounts, QWidget* parent)
     hide();
 }
 
-void UndoBar::offer(const AccountList::Removed& removed, bool takeFocus) {
+void UndoBar::offer(const AccountList::Removed& removed) {
     auto* timer = new QTimer(this);
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, timer] { expire(timer); });
     timer->start(offerMilliseconds);
     offers_.append({removed, timer});
     showLatest();
-    if (takeFocus)
-        undo_->setFocus(Qt::OtherFocusReason);
 }
 
 void UndoBar::undo() {

@@ -19,16 +19,15 @@ class UndoBar : public QFrame {
 public:
     explicit UndoBar(AccountList& accounts, QWidget* parent = nullptr);
 
-    // takeFocus: the deletion was made from the keyboard, so that a second press must not
-    // delete another account.
-    void offer(const AccountList::Removed& removed, bool takeFocus);
+    void offer(const AccountList::Removed& removed);
     // Brings back the latest deletion offered.
     void undo();
 
     static constexpr int offerMilliseconds = 10000;
 
 signals:
-    // A deletion came back: the row stands at position again.
+    // A deletion came back: the row stands at position again. hadFocus: Undo was pressed with
+    // the keyboard focus on it.
     void restored(qsizetype position, bool hadFocus);
 
 private:

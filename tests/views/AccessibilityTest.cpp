@@ -190,15 +190,20 @@ private slots:
         press(add, QAccessibleActionInterface::setFocusAction());
         QCOMPARE(focused()->object(), add->object());
 
-        const QStringList expected{
-            QStringLiteral("Show password"), QStringLiteral("Edit"),
-            QStringLiteral("Login"),         QStringLiteral("Delete account"),
-            QStringLiteral("Dorvath"),       QStringLiteral("Add account")};
-        for (const QString& name : expected) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // Tab goes to the row, the arrow keys through its controls, Tab on out of the list.
+        const QList<std::tuple<Qt::Key, QAccessible::Role, QString>> expected{
+            {Qt::Key_Tab, QAccessible::Grouping, QStringLiteral("Home")},
+            {Qt::Key_Right, QAccessible::Button, QStringLiteral("Show password")},
+            {Qt::Key_Right, QAccessible::Button, QStringLiteral("Edit")},
+            {Qt::Key_Right, QAccessible::Button, QStringLiteral("Login")},
+            {Qt::Key_Right, QAccessible::Button, QStringLiteral("Delete account")},
+            {Qt::Key_Tab, QAccessible::Button, QStringLiteral("Dorvath")},
+            {Qt::Key_Tab, QAccessible::Button, QStringLiteral("Add account")}};
+        for (const auto& [key, role, name] : expected) {
+            QTest::keyClick(QApplication::focusWidget(), key);
             QAccessibleInterface* control = focused();
             QVERIFY(control);
-            QCOMPARE(control->role(), QAccessible::Button);
+            QCOMPARE(control->role(), role);
             QCOMPARE(control->text(QAccessible::Name), name);
         }
         QAccessibleInterface* trash =

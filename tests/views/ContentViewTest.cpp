@@ -376,7 +376,8 @@ private slots:
 
         QMimeData data;
         if (source >= 0)
-            data.setData(AccountListCell::positionMimeType, QByteArray::number(source));
+            data.setData(AccountListCell::keyMimeType,
+                         QByteArray::number(fixture.list->at(source).key));
         else
             data.setText(QStringLiteral("dragged from elsewhere"));
         QCOMPARE(fixture.wroteDuring([&] {
@@ -412,7 +413,28 @@ private slots:
         QVERIFY(row->showEditAccountSheet());
     }
 
-    void tabGoesRowByRowAndBringsTheNextRowIntoView() {
+    void keysMoveTheCurrentRowAndKeepItClearOfTheFooter_data() {
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Down") << Qt::Key_Down << 0 << 1;
+        QTest::newRow("Down at the end") << Qt::Key_Down << 11 << 11;
+        QTest::newRow("Up") << Qt::Key_Up << 5 << 4;
+        QTest::newRow("Up at the top") << Qt::Key_Up << 0 << 0;
+        QTest::newRow("End") << Qt::Key_End << 0 << 11;
+        QTest::newRow("Home") << Qt::Key_Home << 11 << 0;
+        // The window shows three rows clear of the footer: a page moves two, so that one row of
+        // the page before stays in sight.
+        QTest::newRow("Page Down") << Qt::Key_PageDown << 0 << 2;
+        QTest::newRow("Page Down near the end") << Qt::Key_PageDown << 10 << 11;
+        QTest::newRow("Page Up") << Qt::Key_PageUp << 11 << 9;
+        QTest::newRow("Page Up near the top") << Qt::Key_PageUp << 1 << 0;
+    }
+
+    void keysMoveTheCurrentRowAndKeepItClearOfTheFooter() {
+        QFETCH(Qt::Key, key);
+        QFETCH(int, from);
+        QFETCH(int, to);
         Fixture fixture;
         QList<Account> many;
         for (int i = 0; i < 12; ++i)
@@ -420,25 +442,120 @@ private slots:
         fixture.show(many);
         fixture.view->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
-        QWidget* viewport = fixture.view->findChild<QScrollArea*>()->viewport();
-        fixture.button(QStringLiteral("Add account"))->setFocus();
+        auto* list = fixture.view->findChild<AccountListView*>();
+        const QWidget* footer = fixture.button(QStringLiteral("Dorvath"))->parentWidget();
+        list->focusRow(from);
 
-        for (int row = 0; row < many.size(); ++row) {
-            for (int control = 0; control < 4; ++control) {
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-                QWidget* focus = QApplication::focusWidget();
-                auto* cell = qobject_cast<AccountListCell*>(focus->parentWidget());
-                QVERIFY(cell);
-                QCOMPARE(cell->position(), row);
-                QCOMPARE(cell->controls().indexOf(focus), control);
-                const QRect shown(focus->mapTo(viewport, QPoint()), focus->size());
-                QVERIFY2(viewport->rect().contains(shown), qPrintable(QString::number(row)));
-            }
-        }
+        QTest::keyClick(QApplication::focusWidget(), key);
+        auto* cell = qobject_cast<AccountListCell*>(QApplication::focusWidget());
+        QVERIFY(cell);
+        QCOMPARE(cell->position(), to);
+        QCOMPARE(list->currentRow(), to);
+        QVERIFY(cell->isCurrent());
+        // Only one row shows as current.
+        for (AccountListCell* row : fixture.rows())
+            QCOMPARE(row->isCurrent(), row == cell);
+        const QRect shown(cell->mapTo(fixture.view.get(), QPoint()), cell->size());
+        QVERIFY(list->viewport()->geometry().contains(shown));
+        QVERIFY2(!shown.intersects(footer->geometry()),
+                 qPrintable(QString::number(shown.bottom())));
+    }
+
+    void tabTakesOneStopForTheRows() {
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("abcd")));
+        fixture.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+        QWidget* add = fixture.button(QStringLiteral("Add account"));
+        QWidget* maker = fixture.button(QStringLiteral("Dorvath"));
+        add->setFocus();
+
+        // In at the first row, when none was current.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), fixture.button(QStringLiteral("Dorvath")));
+        QCOMPARE(QApplication::focusWidget(), fixture.rows()[0]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), maker);
+        // Back in at the current row, and out again from any of its controls.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), fixture.rows().last()->controls().last());
+        QCOMPARE(QApplication::focusWidget(), fixture.rows()[2]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), fixture.rows()[2]->controls()[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), add);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), fixture.rows()[2]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), maker);
+    }
+
+    void rightAndLeftGoThroughTheRowsControls() {
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("ab")));
+        fixture.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(fixture.view.get()));
+        AccountListCell* row = fixture.rows()[1];
+        row->setFocus();
+        const QList<QWidget*> stops = QList<QWidget*>{row} + row->controls();
+        for (qsizetype stop = 1; stop < stops.size(); ++stop) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+            QCOMPARE(QApplication::focusWidget(), stops[stop]);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), stops.last());
+        for (qsizetype stop = stops.size() - 2; stop >= 0; --stop) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+            QCOMPARE(QApplication::focusWidget(), stops[stop]);
+        }
+        // From a control, Up and Down move to the next row itself.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), fixture.rows()[0]);
+        QVERIFY(row->isCurrent() == false);
+    }
+
+    void dragCarriesTheRowNotItsPlace() {
+        Fixture fixture;
+        fixture.show(accounts(QStringLiteral("abc")));
+        QWidget* viewport = fixture.view->findChild<QScrollArea*>()->viewport();
+        // A change waits in a slow keyring, with a delete behind it: both answer mid-drag.
+        fixture.keyring.hold();
+        QObject receiver;
+        fixture.list->addAccount(accounts(QStringLiteral("x")).first(), &receiver,
+                                 [](const AccountList::Result&) {});
+        fixture.list->deleteAccount(fixture.list->at(0).key, &receiver,
+                                    [](const AccountList::Result&) {});
+        const std::unique_ptr<QMimeData> data(fixture.rows()[2]->dragData());
+        const QPoint start = fixture.rows()[2]->mapTo(viewport, QPoint(10, 10));
+        QDragEnterEvent enter(start, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        fixture.keyring.release();
+        QVERIFY(Await::settled(*fixture.list));
+        QCOMPARE(fixture.shownIds(), QStringLiteral("bcx"));
+
+        // Dropped over the add button: the dragged account goes to the top, not the one that
+        // now stands where it stood.
+        const QWidget* add = fixture.button(QStringLiteral("Add account"));
+        const QPoint top = add->mapTo(viewport, add->rect().center());
+        QDragMoveEvent move(top, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QDropEvent drop(top, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &drop);
+        QVERIFY(Await::settled(*fixture.list));
+        QCOMPARE(fixture.shownIds(), QStringLiteral("cbx"));
+        QCOMPARE(ids(fixture.readBack()), QStringLiteral("cbx"));
+
+        // A drag of a row deleted meanwhile moves nothing.
+        const std::unique_ptr<QMimeData> gone(fixture.rows()[2]->dragData());
+        QCOMPARE(Await::deleteAccount(*fixture.list, 2).status, AccountList::Result::Status::Done);
+        QVERIFY(!fixture.wroteDuring([&] {
+            QDropEvent late(top, Qt::MoveAction, gone.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &late);
+        }));
+        QCOMPARE(fixture.shownIds(), QStringLiteral("cb"));
     }
 
     void returnAndSpacePressTheFocusedControl_data() {

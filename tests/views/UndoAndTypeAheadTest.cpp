@@ -108,7 +108,8 @@ class UndoAndTypeAheadTest : public QObject {
     Q_OBJECT
 private slots:
     void deletesComeBackLatestFirst();
-    void aKeyboardDeleteLeavesTheFocusOnUndo();
+    void aDeleteMakesTheRowThatTookItsPlaceCurrent_data();
+    void aDeleteMakesTheRowThatTookItsPlaceCurrent();
     void aDeletionNoLongerOfferedTakesItsPassword();
     void theBarIsReadOut();
     void typingFindsARow_data();
@@ -141,17 +142,64 @@ void UndoAndTypeAheadTest::deletesComeBackLatestFirst() {
         QVERIFY(read[i].password == threeAccounts[i].password);
 }
 
-void UndoAndTypeAheadTest::aKeyboardDeleteLeavesTheFocusOnUndo() {
+void UndoAndTypeAheadTest::aDeleteMakesTheRowThatTookItsPlaceCurrent_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("Delete on the row") << "Delete key"
+                                       << "work@example.com"
+                                       << "kids@example.com";
+    QTest::newRow("Space on its delete button") << "Space on the button"
+                                                << "work@example.com"
+                                                << "kids@example.com";
+    QTest::newRow("a click on its delete button") << "click"
+                                                  << "work@example.com"
+                                                  << "kids@example.com";
+    QTest::newRow("the last row: the one before it") << "Delete key"
+                                                     << "kids@example.com"
+                                                     << "work@example.com";
+    QTest::newRow("the last row by click") << "click"
+                                           << "kids@example.com"
+                                           << "work@example.com";
+}
+
+void UndoAndTypeAheadTest::aDeleteMakesTheRowThatTookItsPlaceCurrent() {
+    QFETCH(QString, how);
+    QFETCH(QString, deleted);
+    QFETCH(QString, current);
     Window window(threeAccounts);
-    window.deleteButton(QStringLiteral("work@example.com"))->setFocus(Qt::TabFocusReason);
+    QWidget* button = window.deleteButton(deleted);
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    } else if (how == QLatin1String("Space on the button")) {
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+    } else {
+        window.row(deleted)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+    }
+    QTRY_VERIFY(!window.shown().contains(deleted));
+
+    // The row itself has the focus, none of its controls: a second Space presses nothing, and
+    // never signs in to another account.
+    QTRY_COMPARE(QApplication::focusWidget(), window.row(current));
+    QVERIFY(window.row(current)->isCurrent());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    QTRY_COMPARE(window.shown(), QStringLiteral("home@example.com kids@example.com"));
-    // A second press brings the account back instead of deleting the next one.
-    QTRY_COMPARE(QApplication::focusWidget(), window.bar()->focusProxy());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(window.scripts.isEmpty());
+
+    // Undo is Ctrl+Z away, and a stop of the Tab order after the maker link.
+    QVERIFY(window.bar()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), window.bar()->focusProxy());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), window.row(current));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(window.shown(),
                  QStringLiteral("home@example.com work@example.com kids@example.com"));
-    QTRY_COMPARE(window.focusedRow(), QStringLiteral("work@example.com"));
+    // What came back is the current row.
+    QTRY_COMPARE(window.focusedRow(), deleted);
     QVERIFY(!window.bar()->isVisible());
 }
 
