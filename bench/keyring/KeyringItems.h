@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The benchmark's own items on the Secret Service, written and removed without the application,
-// under the attributes its credential store reads.
+// The benchmarks' items on the keyring, written and removed through the application's own
+// credential store, so that they are the items the application reads.
 namespace KeyringItems {
 
 // Each returns an empty text on success, else the keyring's reason.

@@ -2,9 +2,10 @@
 // mapped on the X server, beside two floors that are programs of their own and link Qt alone:
 // a bare window of the application's size, and the same window with a label and a button (a
 // window that shows text). With no accounts, 30 and 1,000, their passwords stored in the
-// keyring; and the peak memory of each against the text window. Each program is a whole
-// process, the three take turns in every round, and each ratio is the median of the rounds'
-// own ratios, so that a machine busy with other work slows all three alike.
+// keyring, and 10,000 in the stored text alone; and the peak memory of each against the text
+// window. Each program is a whole process, the three take turns in every round, and each ratio
+// is the median of the rounds' own ratios, so that a machine busy with other work slows all
+// three alike.
 //
 // The window is waited for as ../shared/tools/mapwait.c waits for it: the first MapNotify on
 // the root window of a window with the title. A launch that ends without a window (the X server
@@ -382,23 +383,23 @@ void report(const std::vector<CaseResult>& results, int rounds) {
     std::printf("\nLaunch to the mapped window, %d rounds per case: median ms, and the median of "
                 "each round's ratio to the bare and to the text window\n",
                 rounds);
-    std::printf("  %-32s %8s %8s %8s\n", "", "ms", "x bare", "x text");
-    std::printf("  %-32s %8.1f %8.2f\n", "bare window 480x300", median(bare), 1.0);
-    std::printf("  %-32s %8.1f %8.2f %8.2f\n", "text window (label, button)", median(text),
+    std::printf("  %-40s %8s %8s %8s\n", "", "ms", "x bare", "x text");
+    std::printf("  %-40s %8.1f %8.2f\n", "bare window 480x300", median(bare), 1.0);
+    std::printf("  %-40s %8.1f %8.2f %8.2f\n", "text window (label, button)", median(text),
                 median(ratios(text, bare)), 1.0);
     for (const CaseResult& result : results)
-        std::printf("  %-32s %8.1f %8.2f %8.2f\n", qPrintable(result.name),
+        std::printf("  %-40s %8.1f %8.2f %8.2f\n", qPrintable(result.name),
                     median(result.application), median(ratios(result.application, result.bare)),
                     median(ratios(result.application, result.text)));
     std::printf("\nPeak memory (VmHWM) once the start's work is done, median of %zu, MiB\n",
                 results.front().textMemory.size());
-    std::printf("  %-32s %8s %8s\n", "", "MiB", "x text");
+    std::printf("  %-40s %8s %8s\n", "", "MiB", "x text");
     std::vector<double> textMemory;
     for (const CaseResult& result : results)
         textMemory.insert(textMemory.end(), result.textMemory.begin(), result.textMemory.end());
-    std::printf("  %-32s %8.1f %8.2f\n", "text window (label, button)", median(textMemory), 1.0);
+    std::printf("  %-40s %8.1f %8.2f\n", "text window (label, button)", median(textMemory), 1.0);
     for (const CaseResult& result : results)
-        std::printf("  %-32s %8.1f %8.2f\n", qPrintable(result.name),
+        std::printf("  %-40s %8.1f %8.2f\n", qPrintable(result.name),
                     median(result.applicationMemory),
                     median(ratios(result.applicationMemory, result.textMemory)));
 }
@@ -437,15 +438,23 @@ int main(int argc, char* argv[]) {
     std::vector<CaseResult> results;
     bool done = true;
     int stored = 0;
-    for (const int count : {0, 30, 1000}) {
-        if (!storePasswords(stored, count)) {
+    // The last case keeps its list in the stored text alone, with no password in the keyring.
+    for (const int count : {0, 30, 1000, 10000}) {
+        const bool textOnly = count > 1000;
+        if (textOnly) {
+            clearPasswords();
+            stored = 0;
+        } else if (!storePasswords(stored, count)) {
             done = false;
             break;
+        } else {
+            stored = count;
         }
-        stored = count;
-        const QString name = count == 0 ? QStringLiteral("Vessoran, no accounts")
-                                        : QStringLiteral("Vessoran, %1 accounts")
-                                              .arg(QLocale(QLocale::English).toString(count));
+        const QString name = count == 0
+                                 ? QStringLiteral("Vessoran, no accounts")
+                                 : QStringLiteral("Vessoran, %1 accounts%2")
+                                       .arg(QLocale(QLocale::English).toString(count),
+                                            textOnly ? QStringLiteral(", text only") : QString());
         std::printf("%s…\n", qPrintable(name));
         std::fflush(stdout);
         const std::optional<CaseResult> result =
