@@ -204,7 +204,7 @@ void AccountList::restore(const Removed& removed, QObject* receiver, Reply reply
 void AccountList::release(const Removed& removed) {
     worker_.run<bool>(this, [this, id = canonicalAccountId(removed.row.record.account)] {
         held_.remove(id);
-        removePendingItems();
+        removePendingItems(CredentialStore::Interaction::Allowed);
         return true;
     });
 }
@@ -273,7 +273,7 @@ std::shared_ptr<ChangeTicket> AccountList::change(Editor editor, QObject* receiv
     // After the answer: the new list is in effect before the items of the accounts that left it
     // go.
     worker_.run<bool>(this, [this] {
-        removePendingItems();
+        removePendingItems(CredentialStore::Interaction::Allowed);
         return true;
     });
     return ticket;
@@ -292,15 +292,17 @@ AccountList::PasswordsRead AccountList::readPasswords() {
     PasswordsRead read;
     // Passwords the stored text still carries move into the credential store. Refused, the text
     // stays as it is until the next start; written with them, the next change writes it without.
+    // Nothing here may ask the user, who has not done anything yet: a store that would ask (a
+    // locked keychain) leaves the passwords in the text and the removals pending.
     if (!stored_.passwordsInText.isEmpty()) {
-        AccountListTransaction::Outcome converted =
-            AccountListTransaction::commit(credentials_, store_, stored_, stored_.rows);
+        AccountListTransaction::Outcome converted = AccountListTransaction::commit(
+            credentials_, store_, stored_, stored_.rows, CredentialStore::Interaction::Forbidden);
         if (!converted.failure)
             stored_ = std::move(converted.stored);
         else if (converted.failure->kind != WriteFailure::Kind::SecretRefused)
             read.conversionFailure = converted.failure;
     }
-    removePendingItems();
+    removePendingItems(CredentialStore::Interaction::Forbidden);
     read.rows = stored_.rows;
     return read;
 }
@@ -312,8 +314,8 @@ AccountList::Answer AccountList::store(const Editor& editor, ChangeTicket& ticke
     if (!edit.rows)
         return ticket.takeEffect() ? Answer{{edit.refusal, {}, {}}, false, {}}
                                    : Answer{{}, true, {}};
-    AccountListTransaction::Outcome outcome =
-        AccountListTransaction::commit(credentials_, store_, stored_, *edit.rows, &ticket);
+    AccountListTransaction::Outcome outcome = AccountListTransaction::commit(
+        credentials_, store_, stored_, *edit.rows, CredentialStore::Interaction::Allowed, &ticket);
     if (outcome.abandoned)
         return {{}, true, {}};
     if (outcome.failure)
@@ -334,9 +336,9 @@ void AccountList::readKeptBackPasswords() {
     fillPasswords(stored_.rows, credentials_.readAll());
 }
 
-void AccountList::removePendingItems() {
-    const QSet<QString> pending =
-        AccountListTransaction::removeItems(credentials_, stored_, stored_.pendingRemovals - held_);
+void AccountList::removePendingItems(CredentialStore::Interaction interaction) {
+    const QSet<QString> pending = AccountListTransaction::removeItems(
+        credentials_, stored_, stored_.pendingRemovals - held_, interaction);
     if (pending != stored_.pendingRemovals && !store_.writePendingRemovals(pending))
         stored_.pendingRemovals = pending;
 }

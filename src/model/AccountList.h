@@ -136,7 +136,7 @@ private:
     PasswordsRead readPasswords();
     Answer store(const Editor& editor, ChangeTicket& ticket);
     void readKeptBackPasswords();
-    void removePendingItems();
+    void removePendingItems(CredentialStore::Interaction interaction);
     // Makes the rows these, telling the views exactly which rows left, moved, came or changed.
     void adopt(const AccountRows& after);
 

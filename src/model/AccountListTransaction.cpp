@@ -72,12 +72,13 @@ QList<SecretChange> plannedChanges(const StoredAccounts& before, const AccountRo
 
 // In reverse order, as far as the credential store lets it: a secret it will not take back
 // stays, and the list that was stored before is still whole where it could be.
-void undo(CredentialStore& credentials, const QList<SecretChange>& done) {
+void undo(CredentialStore& credentials, const QList<SecretChange>& done,
+          CredentialStore::Interaction interaction) {
     for (auto change = done.crbegin(); change != done.crend(); ++change) {
         if (change->before == SecretChange::Before::Secret)
-            (void)credentials.store(change->id, change->previous);
+            (void)credentials.store(change->id, change->previous, interaction);
         else if (change->before == SecretChange::Before::NoItem)
-            (void)credentials.remove(change->id);
+            (void)credentials.remove(change->id, interaction);
     }
 }
 
@@ -92,15 +93,17 @@ QList<Account> recordsOf(const AccountRows& rows) {
 } // namespace
 
 Outcome commit(CredentialStore& credentials, AccountListStore& store, const StoredAccounts& before,
-               const AccountRows& after, ChangeTicket* ticket) {
+               const AccountRows& after, CredentialStore::Interaction interaction,
+               ChangeTicket* ticket) {
     const QList<SecretChange> planned = plannedChanges(before, after);
     QList<SecretChange> done;
     for (const SecretChange& change : planned) {
         if (ticket && ticket->isAbandoned())
             break;
-        const CredentialStore::Error error = credentials.store(change.id, change.secret);
+        const CredentialStore::Error error =
+            credentials.store(change.id, change.secret, interaction);
         if (error.failed()) {
-            undo(credentials, done);
+            undo(credentials, done, interaction);
             return {WriteFailure{WriteFailure::Kind::SecretRefused, change.account, error, {}},
                     false, before};
         }
@@ -108,28 +111,28 @@ Outcome commit(CredentialStore& credentials, AccountListStore& store, const Stor
     }
     // A secret the credential store took only after the user gave up the change goes too.
     if (ticket && !ticket->takeEffect()) {
-        undo(credentials, done);
+        undo(credentials, done, interaction);
         return {std::nullopt, true, before};
     }
 
     const QSet<QString> afterIds = idsOf(after);
     const QSet<QString> pending = (before.pendingRemovals | idsOf(before.rows)) - afterIds;
     if (std::optional<WriteFailure> failure = store.write(recordsOf(after), pending)) {
-        undo(credentials, done);
+        undo(credentials, done, interaction);
         return {failure, false, before};
     }
     return {std::nullopt, false, StoredAccounts{after, {}, pending}};
 }
 
 QSet<QString> removeItems(CredentialStore& credentials, const StoredAccounts& stored,
-                          const QSet<QString>& ids) {
+                          const QSet<QString>& ids, CredentialStore::Interaction interaction) {
     const QSet<QString> listed = idsOf(stored.rows);
     QSet<QString> pending = stored.pendingRemovals;
     for (const QString& id : ids) {
         if (!pending.contains(id))
             continue;
         // An ID added again keeps its new password.
-        if (listed.contains(id) || !credentials.remove(id).failed())
+        if (listed.contains(id) || !credentials.remove(id, interaction).failed())
             pending.remove(id);
     }
     return pending;

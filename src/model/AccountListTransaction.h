@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountRow.h"
+#include "CredentialStore.h"
 #include "WriteFailure.h"
 
 #include <QSet>
@@ -10,7 +11,6 @@
 
 class AccountListStore;
 class ChangeTicket;
-class CredentialStore;
 
 // The list as it is stored: its rows (the known passwords are the credential store's secrets,
 // but for the IDs whose passwords the stored text still carries, from an older stored form),
@@ -38,11 +38,12 @@ struct Outcome {
 // Sets the secrets that change, then writes the text with the pending removals; on a failure,
 // or when the ticket is abandoned first, puts back what it set.
 Outcome commit(CredentialStore& credentials, AccountListStore& store, const StoredAccounts& before,
-               const AccountRows& after, ChangeTicket* ticket = nullptr);
+               const AccountRows& after, CredentialStore::Interaction interaction,
+               ChangeTicket* ticket = nullptr);
 
 // Removes the credential items of the pending IDs that are in the list no longer; those the
 // store refused stay pending. Answers the IDs still pending.
 QSet<QString> removeItems(CredentialStore& credentials, const StoredAccounts& stored,
-                          const QSet<QString>& ids);
+                          const QSet<QString>& ids, CredentialStore::Interaction interaction);
 
 } // namespace AccountListTransaction

@@ -112,7 +112,24 @@ LockedCollection::~LockedCollection() {
     if (path_.isEmpty())
         return;
     QString ignored;
+    if (!formerDefault_.isEmpty())
+        call(servicePath, "org.freedesktop.Secret.Service", "SetAlias",
+             g_variant_new("(so)", "default", formerDefault_.constData()), ignored);
     call(path_.constData(), "org.freedesktop.Secret.Collection", "Delete", nullptr, ignored);
+}
+
+QString LockedCollection::makeDefault() {
+    QString error;
+    VariantPtr former = call(servicePath, "org.freedesktop.Secret.Service", "ReadAlias",
+                             g_variant_new("(s)", "default"), error);
+    if (!former)
+        return error;
+    const QByteArray formerPath = firstPath(former.get());
+    if (!call(servicePath, "org.freedesktop.Secret.Service", "SetAlias",
+              g_variant_new("(so)", "default", path_.constData()), error))
+        return error;
+    formerDefault_ = formerPath;
+    return {};
 }
 
 QString LockedCollection::unlockAndRead(const QString& service, const QString& account) {

@@ -17,9 +17,13 @@ public:
     QString error() const { return error_; }
     // The collection's secret of the item, read after unlocking it.
     QString unlockAndRead(const QString& service, const QString& account);
+    // Makes it the default collection, where new items go, until the object is deleted: as a
+    // user's login keyring before it is unlocked. Empty when done, else why not.
+    QString makeDefault();
 
 private:
     QString error_;
     QByteArray path_;
     QByteArray sessionPath_;
+    QByteArray formerDefault_;
 };

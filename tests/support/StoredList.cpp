@@ -20,12 +20,13 @@ QString StoredList::write(QSettings& settings, CredentialStore& credentials,
     AccountRows after;
     for (const Account& account : accounts)
         after.append({0, account, AccountRow::Password::Known});
-    const AccountListTransaction::Outcome outcome =
-        AccountListTransaction::commit(credentials, store, before, after);
+    const AccountListTransaction::Outcome outcome = AccountListTransaction::commit(
+        credentials, store, before, after, CredentialStore::Interaction::Allowed);
     if (outcome.failure)
         return WriteFailureAlert::reason(*outcome.failure);
     const QSet<QString> pending = AccountListTransaction::removeItems(
-        credentials, outcome.stored, outcome.stored.pendingRemovals);
+        credentials, outcome.stored, outcome.stored.pendingRemovals,
+        CredentialStore::Interaction::Allowed);
     if (const auto failure = store.writePendingRemovals(pending))
         return WriteFailureAlert::reason(*failure);
     return {};
