@@ -1,3 +1,5 @@
+include("${CMAKE_CURRENT_LIST_DIR}/QtCatalogues.cmake")
+
 set(VESSORAN_CODESIGN_IDENTITY "-" CACHE STRING
     "Identity that signs the macOS application bundle: \"-\" signs it ad hoc for development, a \"Developer ID Application: …\" identity makes a release")
 
@@ -21,6 +23,17 @@ function(vessoran_configure_mac_bundle target)
     target_sources(${target} PRIVATE "${german_texts}")
     set_source_files_properties("${german_texts}" PROPERTIES
         MACOSX_PACKAGE_LOCATION "Resources/de.lproj")
+
+    # Qt's own German texts, loaded from Resources/translations (see Translation.cpp).
+    vessoran_qt_catalogues(catalogues "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_TRANSLATIONS}")
+    foreach(catalogue IN LISTS catalogues)
+        if(NOT EXISTS "${catalogue}")
+            message(FATAL_ERROR "${catalogue} is missing: the Qt found has no translations")
+        endif()
+    endforeach()
+    target_sources(${target} PRIVATE ${catalogues})
+    set_source_files_properties(${catalogues} PROPERTIES
+        MACOSX_PACKAGE_LOCATION "Resources/translations")
 
     # The icon (CFBundleIconFile), from the drawing the windows show: every size of an iconset,
     # packed by iconutil into one .icns file.

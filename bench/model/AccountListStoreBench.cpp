@@ -37,13 +37,13 @@ class CountingCredentialStore : public CredentialStore {
 public:
     explicit CountingCredentialStore(CredentialStore& inner)
         : inner_(inner) {}
-    Error store(const QString& account, const QString& secret) override {
+    Error store(const QString& account, const QString& secret, Interaction interaction) override {
         ++calls;
-        return inner_.store(account, secret);
+        return inner_.store(account, secret, interaction);
     }
-    Error remove(const QString& account) override {
+    Error remove(const QString& account, Interaction interaction) override {
         ++calls;
-        return inner_.remove(account);
+        return inner_.remove(account, interaction);
     }
     Items readAll() override {
         ++calls;

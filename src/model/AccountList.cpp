@@ -289,9 +289,11 @@ AccountList::PasswordsRead AccountList::readPasswords() {
     PasswordsRead read;
     // Passwords the stored text still carries move into the credential store. Refused, the text
     // stays as it is until the next start; written with them, the next change writes it without.
+    // Nothing here may ask the user, who has not done anything yet: a store that would ask (a
+    // locked keychain) leaves the passwords in the text and the removals pending.
     if (!stored_.passwordsInText.isEmpty()) {
-        AccountListTransaction::Outcome converted =
-            AccountListTransaction::commit(credentials_, store_, stored_, stored_.rows);
+        AccountListTransaction::Outcome converted = AccountListTransaction::commit(
+            credentials_, store_, stored_, stored_.rows, CredentialStore::Interaction::Forbidden);
         if (!converted.failure)
             stored_ = std::move(converted.stored);
         else if (converted.failure->kind != WriteFailure::Kind::SecretRefused &&
@@ -312,8 +314,8 @@ AccountList::Answer AccountList::store(const Editor& editor, ChangeTicket& ticke
     // Nothing to write: given up before its answer comes, it is still given up.
     if (!edit.rows)
         return {{edit.refusal, {}, {}}, {}};
-    AccountListTransaction::Outcome outcome =
-        AccountListTransaction::commit(credentials_, store_, stored_, *edit.rows, &ticket);
+    AccountListTransaction::Outcome outcome = AccountListTransaction::commit(
+        credentials_, store_, stored_, *edit.rows, CredentialStore::Interaction::Allowed, &ticket);
     if (outcome.abandoned)
         return {};
     if (outcome.failure)

@@ -114,12 +114,13 @@ std::optional<WriteFailure> readPrevious(CredentialStore& credentials,
 
 // In reverse order, as far as the credential store lets it: a secret it will not take back
 // stays, and the list that was stored before is still whole where it could be.
-void undo(CredentialStore& credentials, const QList<SecretChange>& done) {
+void undo(CredentialStore& credentials, const QList<SecretChange>& done,
+          CredentialStore::Interaction interaction) {
     for (auto change = done.crbegin(); change != done.crend(); ++change) {
         if (change->before == SecretChange::Before::Secret)
-            (void)credentials.store(change->id, change->previous);
+            (void)credentials.store(change->id, change->previous, interaction);
         else if (change->before == SecretChange::Before::NoItem)
-            (void)credentials.remove(change->id);
+            (void)credentials.remove(change->id, interaction);
     }
 }
 
@@ -134,7 +135,8 @@ QList<Account> recordsOf(const AccountRows& rows) {
 } // namespace
 
 Outcome commit(CredentialStore& credentials, AccountListStore& store, const StoredAccounts& before,
-               const AccountRows& after, ChangeTicket* ticket) {
+               const AccountRows& after, CredentialStore::Interaction interaction,
+               ChangeTicket* ticket) {
     QList<SecretChange> planned = plannedChanges(before, after);
     if (std::optional<WriteFailure> failure = readPrevious(credentials, planned))
         return {failure, false, before};
@@ -142,9 +144,10 @@ Outcome commit(CredentialStore& credentials, AccountListStore& store, const Stor
     for (const SecretChange& change : planned) {
         if (ticket && ticket->isAbandoned())
             break;
-        const CredentialStore::Error error = credentials.store(change.id, change.secret);
+        const CredentialStore::Error error =
+            credentials.store(change.id, change.secret, interaction);
         if (error.failed()) {
-            undo(credentials, done);
+            undo(credentials, done, interaction);
             return {WriteFailure{WriteFailure::Kind::SecretRefused, change.account, error, {}},
                     false, before};
         }
@@ -152,14 +155,14 @@ Outcome commit(CredentialStore& credentials, AccountListStore& store, const Stor
     }
     // A secret the credential store took only after the user gave up the change goes too.
     if (ticket && !ticket->takeEffect()) {
-        undo(credentials, done);
+        undo(credentials, done, interaction);
         return {std::nullopt, true, before};
     }
 
     // Pending removals stay recorded until removeItems() has done them.
     const QSet<QString> pending = before.pendingRemovals | (idsOf(before.rows) - idsOf(after));
     if (std::optional<WriteFailure> failure = store.write(recordsOf(after), pending)) {
-        undo(credentials, done);
+        undo(credentials, done, interaction);
         return {failure, false, before};
     }
     return {std::nullopt, false, StoredAccounts{after, {}, pending}};
@@ -180,7 +183,8 @@ Removal removeItems(CredentialStore& credentials, const StoredAccounts& stored,
         }
         if (removedOne && deadline.hasExpired())
             break;
-        if (credentials.remove(id).failed()) {
+        // Work the user did not just ask for: a store that would ask first keeps it for later.
+        if (credentials.remove(id, CredentialStore::Interaction::Forbidden).failed()) {
             removal.refused = true;
             break;
         }

@@ -43,7 +43,8 @@ struct Outcome {
 // rows do not tell is read first, so that it can be put back; where the credential store will
 // not tell it either, nothing is written.
 Outcome commit(CredentialStore& credentials, AccountListStore& store, const StoredAccounts& before,
-               const AccountRows& after, ChangeTicket* ticket = nullptr);
+               const AccountRows& after, CredentialStore::Interaction interaction,
+               ChangeTicket* ticket = nullptr);
 
 struct Removal {
     QSet<QString> pending;

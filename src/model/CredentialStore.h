@@ -40,10 +40,15 @@ public:
 
     virtual ~CredentialStore() = default;
 
-    virtual Error store(const QString& account, const QString& secret) = 0;
+    // Whether a call may ask the user, to unlock the store or to let this application in. What
+    // the application does before the user acted never asks: a store that would ask answers
+    // Locked instead.
+    enum class Interaction { Allowed, Forbidden };
+
+    virtual Error store(const QString& account, const QString& secret, Interaction interaction) = 0;
     // Removing an item that is not there succeeds.
-    virtual Error remove(const QString& account) = 0;
-    // Every item of the service label, in one call.
+    virtual Error remove(const QString& account, Interaction interaction) = 0;
+    // Every item of the service label, in one call. Never asks the user.
     virtual Items readAll() = 0;
     // From now on, calls changed through the event loop of the thread that asks (the main
     // thread) whenever secrets that were kept back may be readable: the store was unlocked, or

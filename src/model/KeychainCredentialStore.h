@@ -7,8 +7,8 @@ class KeychainCredentialStore : public CredentialStore {
 public:
     explicit KeychainCredentialStore(QString serviceLabel);
 
-    Error store(const QString& account, const QString& secret) override;
-    Error remove(const QString& account) override;
+    Error store(const QString& account, const QString& secret, Interaction interaction) override;
+    Error remove(const QString& account, Interaction interaction) override;
     Items readAll() override;
 
 private:

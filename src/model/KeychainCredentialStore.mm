@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <mutex>
+#include <optional>
 
 #import <Foundation/Foundation.h>
 #import <Security/Security.h>
@@ -34,23 +35,30 @@ NSMutableDictionary* itemQuery(const QString& service, const QString* account) {
     NSMutableDictionary* query = [NSMutableDictionary dictionary];
     query[(__bridge id)kSecClass] = (__bridge id)kSecClassGenericPassword;
     query[(__bridge id)kSecAttrService] = service.toNSString();
+    // The items live in the file-based login keychain, where earlier versions put them; without
+    // this, each call would also search the data-protection keychain.
+    query[(__bridge id)kSecUseDataProtectionKeychain] = @NO;
     if (account)
         query[(__bridge id)kSecAttrAccount] = account->toNSString();
     return query;
 }
 
-// Reads never ask the user: a locked keychain, or an item whose access list names another
-// build, is reported as locked instead. The file-based login keychain ignores the query's
-// authentication option, so user interaction is also turned off for the process while a read
-// runs: deprecated, but still the documented switch for file-based keychains. The switch is
-// the process's, so reads on any number of stores and threads share it: the first read to
-// start turns interaction off, the last to end gives back what was there before.
+// Reads, and the writes made before the user acted, never ask the user: a locked keychain, or an
+// item whose access list names another build, is reported as locked instead. The file-based
+// login keychain ignores a query's authentication option (which reads still give), so user
+// interaction is turned off for the process while such a call runs: deprecated, but still the
+// documented switch for file-based keychains. The switch is the process's, so calls on any
+// number of stores and threads share it: the first to start turns interaction off, the last to
+// end gives back what was there before.
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wdeprecated-declarations"
-class SilentRead {
+void failRatherThanAsk(NSMutableDictionary* query) {
+    query[(__bridge id)kSecUseAuthenticationUI] = (__bridge id)kSecUseAuthenticationUIFail;
+}
+
+class Silent {
 public:
-    explicit SilentRead(NSMutableDictionary* query) {
-        query[(__bridge id)kSecUseAuthenticationUI] = (__bridge id)kSecUseAuthenticationUIFail;
+    Silent() {
         Switch& shared = process();
         const std::lock_guard lock(shared.mutex);
         if (shared.readers++ == 0) {
@@ -58,14 +66,14 @@ public:
             SecKeychainSetUserInteractionAllowed(false);
         }
     }
-    ~SilentRead() {
+    ~Silent() {
         Switch& shared = process();
         const std::lock_guard lock(shared.mutex);
         if (--shared.readers == 0)
             SecKeychainSetUserInteractionAllowed(shared.wasAllowed);
     }
-    SilentRead(const SilentRead&) = delete;
-    SilentRead& operator=(const SilentRead&) = delete;
+    Silent(const Silent&) = delete;
+    Silent& operator=(const Silent&) = delete;
 
 private:
     struct Switch {
@@ -98,7 +106,8 @@ Lookup find(const QString& serviceLabel, const QString& account) {
         CFTypeRef result = nullptr;
         OSStatus status;
         {
-            const SilentRead silent(query);
+            failRatherThanAsk(query);
+            const Silent silent;
             status = SecItemCopyMatching((__bridge CFDictionaryRef)query, &result);
         }
         NSData* data = CFBridgingRelease(result);
@@ -116,10 +125,14 @@ std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QStrin
 KeychainCredentialStore::KeychainCredentialStore(QString serviceLabel)
     : serviceLabel_(std::move(serviceLabel)) {}
 
-Error KeychainCredentialStore::store(const QString& account, const QString& secret) {
+Error KeychainCredentialStore::store(const QString& account, const QString& secret,
+                                     Interaction interaction) {
     @autoreleasepool {
         NSData* data = secret.toUtf8().toNSData();
         NSMutableDictionary* query = itemQuery(serviceLabel_, &account);
+        std::optional<Silent> silent;
+        if (interaction == Interaction::Forbidden)
+            silent.emplace();
         OSStatus status =
             SecItemUpdate((__bridge CFDictionaryRef)query,
                           (__bridge CFDictionaryRef) @{(__bridge id)kSecValueData : data});
@@ -131,10 +144,13 @@ Error KeychainCredentialStore::store(const QString& account, const QString& secr
     }
 }
 
-Error KeychainCredentialStore::remove(const QString& account) {
+Error KeychainCredentialStore::remove(const QString& account, Interaction interaction) {
     @autoreleasepool {
-        const OSStatus status =
-            SecItemDelete((__bridge CFDictionaryRef)itemQuery(serviceLabel_, &account));
+        NSMutableDictionary* query = itemQuery(serviceLabel_, &account);
+        std::optional<Silent> silent;
+        if (interaction == Interaction::Forbidden)
+            silent.emplace();
+        const OSStatus status = SecItemDelete((__bridge CFDictionaryRef)query);
         return status == errSecSuccess || status == errSecItemNotFound
                    ? Error{}
                    : error(status, Error::Kind::Refused);
@@ -153,7 +169,8 @@ CredentialStore::Items KeychainCredentialStore::readAll() {
         CFTypeRef result = nullptr;
         OSStatus status;
         {
-            const SilentRead silent(query);
+            failRatherThanAsk(query);
+            const Silent silent;
             status = SecItemCopyMatching((__bridge CFDictionaryRef)query, &result);
         }
         NSArray* found = CFBridgingRelease(result);

@@ -128,6 +128,26 @@ Error locked() {
     return {Error::Kind::Locked, {}};
 }
 
+// Whether the default collection takes an item without asking the user. libsecret's store
+// unlocks a locked collection (an unlock prompt where there is a display) and creates a missing
+// one (a prompt for its new password): either way the answer is Locked, before any call that
+// could ask.
+Error defaultCollectionOpen(Attempt& attempt, SecretService* service) {
+    GError* rawError = nullptr;
+    const std::unique_ptr<gchar, Releaser<g_free>> path(secret_service_read_alias_dbus_path_sync(
+        service, SECRET_COLLECTION_DEFAULT, nullptr, &rawError));
+    if (ErrorPtr error(rawError); error)
+        return attempt.fail(Error::Kind::Unreachable, error.get());
+    if (!path)
+        return locked();
+    const std::unique_ptr<SecretCollection, Releaser<g_object_unref>> collection(
+        secret_collection_new_for_dbus_path_sync(service, path.get(), SECRET_COLLECTION_NONE,
+                                                 nullptr, &rawError));
+    if (ErrorPtr error(rawError); error)
+        return attempt.fail(Error::Kind::Unreachable, error.get());
+    return secret_collection_get_locked(collection.get()) ? locked() : Error{};
+}
+
 TablePtr attributes(const QString& service, const QString* account = nullptr) {
     TablePtr table(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
     g_hash_table_insert(table.get(), g_strdup("service"), g_strdup(service.toUtf8().constData()));
@@ -315,12 +335,17 @@ std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QStrin
 SecretServiceCredentialStore::SecretServiceCredentialStore(QString serviceLabel)
     : serviceLabel_(std::move(serviceLabel)) {}
 
-Error SecretServiceCredentialStore::store(const QString& account, const QString& secret) {
+Error SecretServiceCredentialStore::store(const QString& account, const QString& secret,
+                                          Interaction interaction) {
     return reconnecting<Error>([&](Attempt& attempt) {
         Error failure;
         const ServicePtr service = connect(attempt, failure);
         if (failure.failed())
             return failure;
+        if (interaction == Interaction::Forbidden) {
+            if (failure = defaultCollectionOpen(attempt, service.get()); failure.failed())
+                return failure;
+        }
         const QByteArray label = (serviceLabel_ + QLatin1Char('/') + account).toUtf8();
         GError* rawError = nullptr;
         secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
@@ -351,7 +376,8 @@ Error SecretServiceCredentialStore::store(const QString& account, const QString&
     });
 }
 
-Error SecretServiceCredentialStore::remove(const QString& account) {
+// Never asks the user: it unlocks nothing.
+Error SecretServiceCredentialStore::remove(const QString& account, Interaction) {
     return reconnecting<Error>([&](Attempt& attempt) {
         Error failure;
         const ServicePtr service = connect(attempt, failure);

@@ -12,8 +12,8 @@ public:
     SecretServiceCredentialStore(const SecretServiceCredentialStore&) = delete;
     SecretServiceCredentialStore& operator=(const SecretServiceCredentialStore&) = delete;
 
-    Error store(const QString& account, const QString& secret) override;
-    Error remove(const QString& account) override;
+    Error store(const QString& account, const QString& secret, Interaction interaction) override;
+    Error remove(const QString& account, Interaction interaction) override;
     Items readAll() override;
     void onUnlockedOrReplaced(std::function<void()> changed) override;
 

@@ -6,7 +6,8 @@
 enum class SignInAlert {
     // The run reported no error: nothing is shown.
     None,
-    // The application may not control the computer, so the script did not run.
+    // The application may not control the computer: the script did not run, or the permission
+    // was taken back while it ran.
     Accessibility,
     // The run was refused because the application may not control "System Events".
     Automation,

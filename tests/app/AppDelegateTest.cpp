@@ -2,6 +2,7 @@
 #include "ApplicationIdentity.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
+#include "FileVersion.h"
 #include "FullDisk.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
@@ -19,8 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -99,19 +98,15 @@ private slots:
             delegate.window()->setGeometry(40, 50, 620, 410);
         }
         const QString file = QSettings().fileName();
-        struct stat before {};
-        QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+        const std::optional<FileVersion> before = FileVersion::at(file);
+        QVERIFY(before);
         {
             AppDelegate delegate(testKeyring());
             delegate.applicationDidFinishLaunching();
             QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
             // Gone at once: a frame change still waiting to be saved is written now.
         }
-        struct stat after {};
-        QCOMPARE(::stat(QFile::encodeName(file).constData(), &after), 0);
-        QCOMPARE(after.st_ino, before.st_ino);
-        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QVERIFY(FileVersion::at(file) == before);
     }
 
     void damagedFrameKeepsTheWindowOnScreen_data() {

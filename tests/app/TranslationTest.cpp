@@ -78,6 +78,9 @@ void TranslationTest::firstLanguageTheApplicationHasDecides_data() {
     QTest::newRow("French, British English, German")
         << QStringList{"fr", "en-GB", "de"} << english << englishUndo;
     QTest::newRow("none the application has") << QStringList{"fr", "ja"} << english << englishUndo;
+    // On macOS Qt adds the region's language after languages that lack it.
+    QTest::newRow("Japanese, then the language of a German region")
+        << QStringList{"ja", "de-DE"} << german << germanUndo;
     QTest::newRow("the C locale") << QStringList{"C"} << english << englishUndo;
     QTest::newRow("no language at all") << QStringList{} << english << englishUndo;
 }
@@ -123,6 +126,10 @@ void TranslationTest::languagesComeFromTheEnvironment_data() {
     QTest::newRow("LANG=C.UTF-8 alone") << ""
                                         << "C.UTF-8"
                                         << "en";
+    // Unlike macOS, the region's language is not added to the languages LANGUAGE names.
+    QTest::newRow("LANGUAGE=ja, region Germany") << "ja"
+                                                 << "de_DE.UTF-8"
+                                                 << "en";
 }
 
 void TranslationTest::languagesComeFromTheEnvironment() {
@@ -146,20 +153,30 @@ void TranslationTest::languagesComeFromTheEnvironment() {
     QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), chosen);
 }
 
-// The real start-up path on macOS: the user's languages as Qt reads them from the system, here
-// from the preference as a launch argument sets it for that one process.
+// The real start-up path on macOS: the user's languages and region as Qt reads them from the
+// system (CFLocaleCopyPreferredLanguages, CFLocaleCopyCurrent), here from the preferences as
+// launch arguments set them for that one process. Both are set, so that the tester's own region
+// decides nothing: Qt adds the region's language to the languages when they lack it.
 void TranslationTest::languagesComeFromTheAppleLanguagesPreference_data() {
     QTest::addColumn<QString>("appleLanguages");
+    QTest::addColumn<QString>("appleLocale");
     QTest::addColumn<QString>("chosen");
 
-    QTest::newRow("English, then German") << "(en-US, de)"
-                                          << "en";
-    QTest::newRow("German, then English") << "(de-DE, en)"
-                                          << "de";
-    QTest::newRow("French, German, English") << "(fr, de, en)"
+    QTest::newRow("English, then German; United States") << "(en-US, de)"
+                                                         << "en_US"
+                                                         << "en";
+    QTest::newRow("German, then English; Germany") << "(de-DE, en)"
+                                                   << "de_DE"
+                                                   << "de";
+    QTest::newRow("French, German, English; France") << "(fr, de, en)"
+                                                     << "fr_FR"
+                                                     << "de";
+    QTest::newRow("Japanese alone; Japan") << "(ja)"
+                                           << "ja_JP"
+                                           << "en";
+    QTest::newRow("Japanese alone; Germany") << "(ja)"
+                                             << "de_DE"
                                              << "de";
-    QTest::newRow("Japanese alone") << "(ja)"
-                                    << "en";
 }
 
 void TranslationTest::languagesComeFromTheAppleLanguagesPreference() {
@@ -167,11 +184,13 @@ void TranslationTest::languagesComeFromTheAppleLanguagesPreference() {
     QSKIP("The AppleLanguages preference is macOS's");
 #endif
     QFETCH(QString, appleLanguages);
+    QFETCH(QString, appleLocale);
     QFETCH(QString, chosen);
 
     QProcess probe;
     probe.start(QStringLiteral(TRANSLATION_PROBE),
-                {QStringLiteral("-AppleLanguages"), appleLanguages});
+                {QStringLiteral("-AppleLanguages"), appleLanguages, QStringLiteral("-AppleLocale"),
+                 appleLocale});
     QVERIFY(probe.waitForFinished());
     QCOMPARE(probe.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), chosen);

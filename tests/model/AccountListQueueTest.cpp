@@ -274,8 +274,8 @@ void AccountListQueueTest::aFailureLeavesTheListBefore() {
     StoredAccounts stored;
     for (qsizetype row = 0; row < list.size(); ++row)
         stored.rows.append(list.at(row));
-    const AccountListTransaction::Outcome outcome =
-        AccountListTransaction::commit(fixture.slow, fixture.store, stored, next);
+    const AccountListTransaction::Outcome outcome = AccountListTransaction::commit(
+        fixture.slow, fixture.store, stored, next, CredentialStore::Interaction::Allowed);
     fullDisk.reset();
 
     QVERIFY(outcome.failure);

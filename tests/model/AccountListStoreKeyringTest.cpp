@@ -8,6 +8,7 @@
 #include "SlowCredentialStore.h"
 #include "StoredList.h"
 #include "TemporarySettings.h"
+#include "UnlockRequests.h"
 
 #include <QFile>
 #include <QTest>
@@ -50,6 +51,7 @@ private slots:
     void removesALockedItemAtTheNextStartOnceItCan();
     void aRemovalCutOffByTheEndOfTheProcessIsDoneAtTheNextStart();
     void anIdAddedAgainKeepsItsNewPassword();
+    void aLockedKeyringAtStartIsAskedNothing();
 
 private:
     // A start of the application on the test's file and label, once its passwords are read.
@@ -328,6 +330,37 @@ void AccountListStoreKeyringTest::anIdAddedAgainKeepsItsNewPassword() {
     QCOMPARE(collection.unlockAndRead(label_, lockedId), QStringLiteral("pw-locked"));
     // Both items can be read now: the newer one is the account's.
     QCOMPARE(nextStartReads(), QStringLiteral("locked@example.com:pw-new"));
+}
+
+// Before the user did anything, nothing may bring up the keyring's unlock prompt: a locked
+// default collection leaves the passwords of the old stored form in the text, and the removals
+// pending, for the next start.
+void AccountListStoreKeyringTest::aLockedKeyringAtStartIsAskedNothing() {
+    LockedCollection collection(label_, lockedId, QStringLiteral("pw-locked"));
+    QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
+    const QString madeDefault = collection.becomeDefault();
+    QVERIFY2(madeDefault.isEmpty(), qPrintable(madeDefault));
+    const QString inlineText =
+        QStringLiteral(R"([{"customName":"A","account":"a@example.com","password":"pw-a"}])");
+    file_->settings().setValue(QStringLiteral("accounts"), inlineText);
+    file_->settings().setValue(QStringLiteral("pendingRemovals"), lockedId);
+    file_->settings().sync();
+
+    UnlockRequests requests;
+    QVERIFY(requests.watching());
+    QCOMPARE(keyring_
+                 ->store(QStringLiteral("b@example.com"), QStringLiteral("pw-b"),
+                         CredentialStore::Interaction::Forbidden)
+                 .kind,
+             CredentialStore::Error::Kind::Locked);
+    const auto list = start(*keyring_);
+
+    QCOMPARE(requests.seen(), QStringList());
+    QCOMPARE(list->at(0).record.password, QStringLiteral("pw-a"));
+    QCOMPARE(list->conversionFailure(), std::nullopt);
+    QCOMPARE(file_->storedValue(QStringLiteral("accounts")).toString(), inlineText);
+    QCOMPARE(file_->storedValue(QStringLiteral("pendingRemovals")).toString(), lockedId);
+    QCOMPARE(collection.unlockAndRead(label_, lockedId), QStringLiteral("pw-locked"));
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreKeyringTest)

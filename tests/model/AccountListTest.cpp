@@ -3,6 +3,7 @@
 #include "Await.h"
 #include "ChangeAnswers.h"
 #include "CredentialStore.h"
+#include "FileVersion.h"
 #include "KeyringTestSupport.h"
 #include "SampleAccounts.h"
 #include "SlowCredentialStore.h"
@@ -17,8 +18,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <sys/stat.h>
-
 namespace {
 
 QString rowIds(const AccountList& list) {
@@ -26,17 +25,6 @@ QString rowIds(const AccountList& list) {
     for (qsizetype row = 0; row < list.size(); ++row)
         ids += list.at(row).record.account;
     return ids;
-}
-
-// Each save of the preferences puts a new file in place of the old one.
-QString fileIdentity(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return QStringLiteral("%1:%2.%3")
-        .arg(status.st_ino)
-        .arg(status.st_mtim.tv_sec)
-        .arg(status.st_mtim.tv_nsec);
 }
 
 // The real store on a temporary preferences file and a keyring service of the test's own,
@@ -218,14 +206,14 @@ private slots:
         QAbstractItemModelTester tester(fixture.list.get(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         const Signals spies(*fixture.list);
-        const QString file = fileIdentity(fixture.settings.fileName());
+        const std::optional<FileVersion> file = FileVersion::at(fixture.settings.fileName());
 
         const AccountList::Result result = operation(*fixture.list);
         QVERIFY(Await::settled(*fixture.list));
 
         QCOMPARE(result.status == AccountList::Result::Status::Failed, false);
         QCOMPARE(rowIds(*fixture.list), after);
-        QCOMPARE(fileIdentity(fixture.settings.fileName()) != file, written);
+        QCOMPARE(FileVersion::at(fixture.settings.fileName()) != file, written);
         QCOMPARE(spies.summary(), told);
         const QList<Account> stored = fixture.readBack();
         QCOMPARE(ids(stored), after);
@@ -335,7 +323,7 @@ private slots:
     void changesWaitInLineOnTheListAsTheOnesBeforeLeaveIt() {
         HeldKeyring process(QStringLiteral("abc"));
         AccountList& list = *process.list;
-        const QString file = fileIdentity(process.settings.fileName());
+        const std::optional<FileVersion> file = FileVersion::at(process.settings.fileName());
         QSignalSpy finished(&list, &AccountList::changesFinished);
         ChangeAnswers answers;
 
@@ -353,7 +341,7 @@ private slots:
         QTRY_COMPARE(process.slow.waiting(), QStringList{QStringLiteral("readAll")});
         QCOMPARE(rowIds(list), QStringLiteral("abc"));
         QVERIFY(answers.given.isEmpty());
-        QCOMPARE(fileIdentity(process.settings.fileName()), file);
+        QVERIFY(FileVersion::at(process.settings.fileName()) == file);
 
         process.slow.release();
         QVERIFY(Await::settled(list));

@@ -8,6 +8,7 @@
 #include <QTest>
 
 using Kind = CredentialStore::Error::Kind;
+constexpr auto Allowed = CredentialStore::Interaction::Allowed;
 
 // Runs with the session bus forbidden: the Secret Service cannot be reached at all.
 class KeyringUnreachableTest : public QObject {
@@ -22,10 +23,10 @@ private slots:
 void KeyringUnreachableTest::everyCallSaysWhy() {
     const auto keyring = CredentialStore::createForPlatform(QStringLiteral("VessoranTest"));
     const CredentialStore::Error stored =
-        keyring->store(QStringLiteral("a@example.com"), QStringLiteral("pw-a"));
+        keyring->store(QStringLiteral("a@example.com"), QStringLiteral("pw-a"), Allowed);
     QCOMPARE(stored.kind, Kind::Unreachable);
     QVERIFY(!stored.message.isEmpty());
-    QCOMPARE(keyring->remove(QStringLiteral("a@example.com")).kind, Kind::Unreachable);
+    QCOMPARE(keyring->remove(QStringLiteral("a@example.com"), Allowed).kind, Kind::Unreachable);
     const CredentialStore::Items items = keyring->readAll();
     QCOMPARE(items.error.kind, Kind::Unreachable);
     QVERIFY(!items.error.message.isEmpty());

@@ -120,14 +120,16 @@ LockedCollection::~LockedCollection() {
 
 QString LockedCollection::becomeDefault() {
     QString error;
-    VariantPtr previous = call(servicePath, "org.freedesktop.Secret.Service", "ReadAlias",
-                               g_variant_new("(s)", "default"), error);
-    if (!previous)
+    VariantPtr former = call(servicePath, "org.freedesktop.Secret.Service", "ReadAlias",
+                             g_variant_new("(s)", "default"), error);
+    if (!former)
         return error;
-    previousDefault_ = firstPath(previous.get());
-    call(servicePath, "org.freedesktop.Secret.Service", "SetAlias",
-         g_variant_new("(so)", "default", path_.constData()), error);
-    return error;
+    const QByteArray formerPath = firstPath(former.get());
+    if (!call(servicePath, "org.freedesktop.Secret.Service", "SetAlias",
+              g_variant_new("(so)", "default", path_.constData()), error))
+        return error;
+    previousDefault_ = formerPath;
+    return {};
 }
 
 QString LockedCollection::unlockAndRead(const QString& service, const QString& account) {

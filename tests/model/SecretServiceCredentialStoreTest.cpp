@@ -6,6 +6,7 @@
 
 using namespace KeyringTestSupport;
 using Kind = CredentialStore::Error::Kind;
+constexpr auto Allowed = CredentialStore::Interaction::Allowed;
 
 class SecretServiceCredentialStoreTest : public QObject {
     Q_OBJECT
@@ -48,8 +49,8 @@ void SecretServiceCredentialStoreTest::storesFindsReplacesAndRemoves() {
     QFETCH(QString, secret);
     QVERIFY(store_->readAll().secrets.isEmpty());
 
-    QCOMPARE(store_->store(account, QStringLiteral("pw-first")).kind, Kind::None);
-    QCOMPARE(store_->store(account, secret).kind, Kind::None);
+    QCOMPARE(store_->store(account, QStringLiteral("pw-first"), Allowed).kind, Kind::None);
+    QCOMPARE(store_->store(account, secret, Allowed).kind, Kind::None);
     const CredentialStore::Items items = store_->readAll();
     QCOMPARE(items.error.kind, Kind::None);
     QCOMPARE(items.secrets.size(), 1);
@@ -58,9 +59,9 @@ void SecretServiceCredentialStoreTest::storesFindsReplacesAndRemoves() {
     QVERIFY(secretTool({QStringLiteral("lookup"), QStringLiteral("service"), label_,
                         QStringLiteral("account"), account}) == secret.toUtf8());
 
-    QCOMPARE(store_->remove(account).kind, Kind::None);
+    QCOMPARE(store_->remove(account, Allowed).kind, Kind::None);
     QVERIFY(store_->readAll().secrets.isEmpty());
-    QCOMPARE(store_->remove(account).kind, Kind::None);
+    QCOMPARE(store_->remove(account, Allowed).kind, Kind::None);
 }
 
 void SecretServiceCredentialStoreTest::readsEveryItemOfItsLabelAtOnce() {
@@ -71,7 +72,7 @@ void SecretServiceCredentialStoreTest::readsEveryItemOfItsLabelAtOnce() {
     for (int i = 0; i < 5; ++i) {
         const QString account = QStringLiteral("user%1@example.com").arg(i);
         expected.insert(account, QStringLiteral("pw-%1").arg(i));
-        QCOMPARE(store_->store(account, expected.value(account)).kind, Kind::None);
+        QCOMPARE(store_->store(account, expected.value(account), Allowed).kind, Kind::None);
     }
     // Items that another tool stored under the same attributes belong to the label too.
     secretTool({QStringLiteral("store"), QStringLiteral("--label=by hand"),
@@ -80,15 +81,16 @@ void SecretServiceCredentialStoreTest::readsEveryItemOfItsLabelAtOnce() {
                "pw-hand");
     expected.insert(QStringLiteral("hand@example.com"), QStringLiteral("pw-hand"));
     const auto other = CredentialStore::createForPlatform(uniqueServiceLabel());
-    QCOMPARE(other->store(QStringLiteral("user0@example.com"), QStringLiteral("pw-other")).kind,
-             Kind::None);
+    QCOMPARE(
+        other->store(QStringLiteral("user0@example.com"), QStringLiteral("pw-other"), Allowed).kind,
+        Kind::None);
 
     const CredentialStore::Items items = store_->readAll();
     QCOMPARE(items.error.kind, Kind::None);
     QVERIFY(items.locked.isEmpty());
     QCOMPARE(items.secrets.keys().size(), expected.size());
     QVERIFY(items.secrets == expected);
-    QCOMPARE(other->remove(QStringLiteral("user0@example.com")).kind, Kind::None);
+    QCOMPARE(other->remove(QStringLiteral("user0@example.com"), Allowed).kind, Kind::None);
 }
 
 void SecretServiceCredentialStoreTest::replacesAnItemStoredByAnotherTool() {
@@ -96,7 +98,7 @@ void SecretServiceCredentialStoreTest::replacesAnItemStoredByAnotherTool() {
     secretTool({QStringLiteral("store"), QStringLiteral("--label=by hand"),
                 QStringLiteral("service"), label_, QStringLiteral("account"), account},
                "pw-hand");
-    QCOMPARE(store_->store(account, QStringLiteral("pw-new")).kind, Kind::None);
+    QCOMPARE(store_->store(account, QStringLiteral("pw-new"), Allowed).kind, Kind::None);
 
     // One item is left, with the new secret, for this store and for the other tool.
     QCOMPARE(store_->readAll().secrets.value(account), QStringLiteral("pw-new"));
@@ -112,8 +114,9 @@ void SecretServiceCredentialStoreTest::tellsLockedItemsFromAbsentOnes() {
     const QString account = QStringLiteral("locked@example.com");
     LockedCollection collection(label_, account, QStringLiteral("pw-locked"));
     QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
-    QCOMPARE(store_->store(QStringLiteral("open@example.com"), QStringLiteral("pw-open")).kind,
-             Kind::None);
+    QCOMPARE(
+        store_->store(QStringLiteral("open@example.com"), QStringLiteral("pw-open"), Allowed).kind,
+        Kind::None);
 
     const CredentialStore::Items items = store_->readAll();
     QCOMPARE(items.error.kind, Kind::None);
@@ -123,7 +126,7 @@ void SecretServiceCredentialStoreTest::tellsLockedItemsFromAbsentOnes() {
             (items.locked.isEmpty() && items.lockedUnnamed));
     QCOMPARE(items.secrets.keys(), QStringList{QStringLiteral("open@example.com")});
     // A plain clear would skip the locked item without a word.
-    QCOMPARE(store_->remove(account).kind, Kind::Locked);
+    QCOMPARE(store_->remove(account, Allowed).kind, Kind::Locked);
     QVERIFY(collection.unlockAndRead(label_, account) == QStringLiteral("pw-locked"));
 }
 

@@ -38,8 +38,15 @@ void SignInAlertTest::followsWhatTheRunCameTo_data() {
         << failed << std::optional<int>(-1743) << false << SignInAlert::Automation;
     QTest::newRow("consent would have to be asked (-1744)")
         << failed << std::optional<int>(-1744) << false << SignInAlert::Failure;
-    QTest::newRow("no such menu item (-1719)")
-        << failed << std::optional<int>(-1719) << false << SignInAlert::Failure;
+    // Menu items that are not there raise -1719 only inside the script's try blocks: out of it
+    // comes the assistive access that System Events was refused.
+    QTest::newRow("not allowed assistive access (-1719)")
+        << failed << std::optional<int>(-1719) << false << SignInAlert::Accessibility;
+    QTest::newRow("not allowed to send keystrokes (1002)")
+        << failed << std::optional<int>(1002) << false << SignInAlert::Accessibility;
+    QTest::newRow("accessibility interface disabled (-25211)")
+        << failed << std::optional<int>(-25211) << false << SignInAlert::Accessibility;
+    QTest::newRow("negative 1002") << failed << std::optional<int>(-1002) << false << SignInAlert::Failure;
     QTest::newRow("the script's own error (-2700)")
         << failed << std::optional<int>(-2700) << false << SignInAlert::Failure;
     QTest::newRow("positive 1743")

@@ -99,6 +99,19 @@ void VessoranTest::alertsOnlyWhenTheRunFails_data() {
         << QStringLiteral("echo '-:0:43: execution error: Not authorized to send Apple events "
                           "to App Store. (-1743)' >&2; exit 1")
         << osascript << automationText << cancel;
+    // The Accessibility permission, granted at the check before the run, taken back during it.
+    QTest::newRow("keystrokes refused halfway (1002)")
+        << QStringLiteral("echo '-:1077:1118: execution error: System Events got an error: "
+                          "osascript is not allowed to send keystrokes. (1002)' >&2; exit 1")
+        << osascript << accessibilityText << cancel;
+    QTest::newRow("assistive access refused halfway (-1719)")
+        << QStringLiteral("echo '-:312:327: execution error: System Events got an error: "
+                          "osascript is not allowed assistive access. (-1719)' >&2; exit 1")
+        << osascript << accessibilityText << cancel;
+    QTest::newRow("accessibility interface disabled halfway (-25211)")
+        << QStringLiteral("echo 'execution error: System Events got an error: (-25211)' >&2; "
+                          "exit 1")
+        << osascript << accessibilityText << cancel;
     QTest::newRow("consent would have to be asked (-1744)")
         << QStringLiteral("echo 'execution error: (-1744)' >&2; exit 1") << osascript << failureText
         << ok;

@@ -2,7 +2,8 @@
 
 #include <QMutexLocker>
 
-CredentialStore::Error MemoryCredentialStore::store(const QString& account, const QString& secret) {
+CredentialStore::Error MemoryCredentialStore::store(const QString& account, const QString& secret,
+                                                    Interaction) {
     const QMutexLocker lock(&mutex_);
     ++calls;
     if (!refusal.isEmpty())
@@ -11,7 +12,7 @@ CredentialStore::Error MemoryCredentialStore::store(const QString& account, cons
     return {};
 }
 
-CredentialStore::Error MemoryCredentialStore::remove(const QString& account) {
+CredentialStore::Error MemoryCredentialStore::remove(const QString& account, Interaction) {
     const QMutexLocker lock(&mutex_);
     ++calls;
     if (!refusal.isEmpty())

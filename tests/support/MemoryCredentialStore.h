@@ -11,8 +11,8 @@
 // Safe to use from any thread; read the fields once no call is under way.
 class MemoryCredentialStore : public CredentialStore {
 public:
-    Error store(const QString& account, const QString& secret) override;
-    Error remove(const QString& account) override;
+    Error store(const QString& account, const QString& secret, Interaction interaction) override;
+    Error remove(const QString& account, Interaction interaction) override;
     Items readAll() override;
 
     QHash<QString, QString> items;

@@ -9,16 +9,18 @@ SlowCredentialStore::~SlowCredentialStore() {
     release();
 }
 
-CredentialStore::Error SlowCredentialStore::store(const QString& account, const QString& secret) {
+CredentialStore::Error SlowCredentialStore::store(const QString& account, const QString& secret,
+                                                  Interaction interaction) {
     if (const std::optional<QString> refusal = take(QStringLiteral("store ") + account))
         return {Error::Kind::Refused, *refusal};
-    return credentials_.store(account, secret);
+    return credentials_.store(account, secret, interaction);
 }
 
-CredentialStore::Error SlowCredentialStore::remove(const QString& account) {
+CredentialStore::Error SlowCredentialStore::remove(const QString& account,
+                                                   Interaction interaction) {
     if (const std::optional<QString> refusal = take(QStringLiteral("remove ") + account))
         return {Error::Kind::Refused, *refusal};
-    return credentials_.remove(account);
+    return credentials_.remove(account, interaction);
 }
 
 CredentialStore::Items SlowCredentialStore::readAll() {

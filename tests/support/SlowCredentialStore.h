@@ -19,8 +19,8 @@ public:
     explicit SlowCredentialStore(CredentialStore& credentials);
     ~SlowCredentialStore() override;
 
-    Error store(const QString& account, const QString& secret) override;
-    Error remove(const QString& account) override;
+    Error store(const QString& account, const QString& secret, Interaction interaction) override;
+    Error remove(const QString& account, Interaction interaction) override;
     Items readAll() override;
     // Passed on at once: announcements are not calls.
     void onUnlockedOrReplaced(std::function<void()> changed) override;

@@ -20,8 +20,8 @@ QString StoredList::write(QSettings& settings, CredentialStore& credentials,
     AccountRows after;
     for (const Account& account : accounts)
         after.append({0, account, AccountRow::Password::Known});
-    const AccountListTransaction::Outcome outcome =
-        AccountListTransaction::commit(credentials, store, before, after);
+    const AccountListTransaction::Outcome outcome = AccountListTransaction::commit(
+        credentials, store, before, after, CredentialStore::Interaction::Allowed);
     if (outcome.failure)
         return WriteFailureAlert::reason(*outcome.failure);
     const AccountListTransaction::Removal removal =

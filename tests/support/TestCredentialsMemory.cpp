@@ -12,10 +12,12 @@ public:
     explicit SharedMemoryStore(MemoryCredentialStore& items)
         : items_(items) {}
 
-    Error store(const QString& account, const QString& secret) override {
-        return items_.store(account, secret);
+    Error store(const QString& account, const QString& secret, Interaction interaction) override {
+        return items_.store(account, secret, interaction);
     }
-    Error remove(const QString& account) override { return items_.remove(account); }
+    Error remove(const QString& account, Interaction interaction) override {
+        return items_.remove(account, interaction);
+    }
     Items readAll() override { return items_.readAll(); }
 
 private:

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-#include <QString>
+#include "FileVersion.h"
 
-#include <sys/stat.h>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
 
 // Whether a file was written since the watch began. A save of the preferences puts a new file in
 // place of the old one, so a save of the same text shows too.
@@ -20,21 +18,17 @@ public:
 
 private:
     struct Look {
-        bool exists = false;
-        ino_t inode = 0;
-        QDateTime modified;
+        std::optional<FileVersion> version;
         QByteArray content;
 
         bool operator==(const Look&) const = default;
     };
 
     Look look() const {
-        struct stat status {};
         QFile file(fileName_);
-        if (::stat(QFile::encodeName(fileName_).constData(), &status) != 0 ||
-            !file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly))
             return {};
-        return {true, status.st_ino, QFileInfo(fileName_).lastModified(), file.readAll()};
+        return {FileVersion::at(fileName_), file.readAll()};
     }
 
     QString fileName_;
