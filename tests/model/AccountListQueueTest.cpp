@@ -607,6 +607,7 @@ void AccountListQueueTest::aLongBacklogOfRemovalsHoldsNothingUp() {
     AccountList& list = *fixture.list;
     QSignalSpy arrived(&list, &AccountList::passwordsArrived);
     QVERIFY(arrived.wait(10000));
+    const qint64 arrivedAfter = clock.elapsed();
     QCOMPARE(rows(list), QStringLiteral("a:secret a b:secret b"));
     QCOMPARE(Await::addAccount(list, accounts(QStringLiteral("c")).first()).status,
              AccountList::Result::Status::Done);
@@ -616,8 +617,8 @@ void AccountListQueueTest::aLongBacklogOfRemovalsHoldsNothingUp() {
              AccountList::Result::Status::Done);
     const qint64 elapsed = clock.elapsed();
     const qsizetype removed = fixture.slow.calls().filter(QStringLiteral("remove ")).size();
-    qInfo("passwords and two changes in %lld ms, %lld removals done meanwhile", elapsed,
-          qlonglong(removed));
+    qInfo("passwords after %lld ms, two changes after %lld ms, %lld removals done meanwhile",
+          arrivedAfter, elapsed, qlonglong(removed));
     QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
     // The backlog is still being worked through, and what is left of it stays recorded.
     QVERIFY(list.isWorking());
