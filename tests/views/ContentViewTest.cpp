@@ -458,8 +458,7 @@ private slots:
         const QRect shown(cell->mapTo(fixture.view.get(), QPoint()), cell->size());
         QVERIFY(list->viewport()->geometry().contains(shown));
         const QRect credit(footer->mapTo(fixture.view.get(), QPoint()), footer->size());
-        QVERIFY2(!shown.intersects(credit),
-                 qPrintable(QString::number(shown.bottom())));
+        QVERIFY2(!shown.intersects(credit), qPrintable(QString::number(shown.bottom())));
     }
 
     void tabTakesOneStopForTheRows() {
