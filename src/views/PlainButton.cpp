@@ -94,11 +94,13 @@ void PlainButton::paintEvent(QPaintEvent*) {
 }
 
 QColor PlainButton::focusRingColour() const {
-    // The platform's accent where it stands out from what the button is drawn on (a highlighted
-    // row is drawn in it), else the text colour of that background.
-    const QColor background = palette().color(backgroundRole());
+    // The button draws no background: the ring stands on its parent's (a button's own role is
+    // Button). The platform's accent where it stands out from that (a highlighted row is drawn
+    // in it), else the text colour of that background.
+    const QPalette::ColorRole surface =
+        parentWidget() ? parentWidget()->backgroundRole() : QPalette::Window;
     const QColor accent = palette().color(QPalette::Highlight);
-    if (ColourContrast::ratio(accent, background) >= focusContrast)
+    if (ColourContrast::ratio(accent, palette().color(surface)) >= focusContrast)
         return accent;
-    return palette().color(textRoleOn(backgroundRole()));
+    return palette().color(textRoleOn(surface));
 }
