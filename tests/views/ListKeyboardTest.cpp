@@ -4,6 +4,7 @@
 #include "AccountRowMenu.h"
 #include "AnsweringAccessibilityPermission.h"
 #include "Await.h"
+#include "ColourContrast.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+
+#include <algorithm>
 
 // The list used with the keyboard alone, as a user who does not use a pointer does, and read as
 // a screen reader reads it: where the focus is, and what is said when it moves.
@@ -376,6 +379,51 @@ private slots:
             refused.isEmpty() ? window.row(name)->account().password : QStringLiteral("before");
         QVERIFY(QApplication::clipboard()->text() == expected);
         openMenu()->close();
+    }
+
+    void focusRingsStandOutFromWhereTheyAreDrawn_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("index");
+        QTest::newRow("add button") << "Add account" << -1;
+        QTest::newRow("maker link") << "Dorvath" << -1;
+        QTest::newRow("password toggle on the current row") << "" << 0;
+        QTest::newRow("delete on the current row") << "" << 3;
+    }
+
+    void focusRingsStandOutFromWhereTheyAreDrawn() {
+        QFETCH(QString, control);
+        QFETCH(int, index);
+        Window window(fourAccounts);
+        AccountListCell* row = window.row(QStringLiteral("Home"));
+        QWidget* target = nullptr;
+        for (QAbstractButton* button : window.view->findChildren<QAbstractButton*>()) {
+            if (!control.isEmpty() && button->accessibleName() == control)
+                target = button;
+        }
+        if (index >= 0)
+            target = row->controls()[index];
+        QVERIFY(target);
+        // The row is current, the focus on another of its controls: then on the one measured.
+        row->controls()[1]->setFocus(Qt::TabFocusReason);
+        QWidget* area = target->parentWidget();
+        const QRect around = target->geometry();
+        const QImage before = area->grab(around).toImage();
+        target->setFocus(Qt::TabFocusReason);
+        const QImage after = area->grab(around).toImage();
+
+        // The colour the ring is drawn in most, against what was there before.
+        QHash<QPair<QRgb, QRgb>, int> changes;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    ++changes[{after.pixel(x, y), before.pixel(x, y)}];
+            }
+        }
+        QVERIFY(!changes.isEmpty());
+        const auto ring = std::max_element(changes.cbegin(), changes.cend());
+        const qreal contrast = ColourContrast::ratio(QColor::fromRgb(ring.key().first),
+                                                     QColor::fromRgb(ring.key().second));
+        QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
     }
 
     void aMenuLeftOpenActsOnItsOwnRowOnly() {
