@@ -397,7 +397,8 @@ private slots:
         AccountListCell* row = window.row(QStringLiteral("Home"));
         QWidget* target = nullptr;
         for (QAbstractButton* button : window.view->findChildren<QAbstractButton*>()) {
-            if (!control.isEmpty() && button->accessibleName() == control)
+            if (!control.isEmpty() &&
+                (button->accessibleName() == control || button->text() == control))
                 target = button;
         }
         if (index >= 0)
