@@ -122,6 +122,49 @@
     </message>
 </context>
 <context>
+    <name>AccountRowMenu</name>
+    <message>
+        <source>Actions for “%1”</source>
+        <translation>Aktionen für „%1“</translation>
+    </message>
+    <message>
+        <source>Copy Account ID</source>
+        <translation>Account-ID kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Password</source>
+        <translation>Passwort kopieren</translation>
+    </message>
+    <message>
+        <source>The system keyring kept this password back: it may be locked.</source>
+        <translation>Der Schlüsselbund des Systems hat dieses Passwort zurückgehalten: Vielleicht ist er gesperrt.</translation>
+    </message>
+    <message>
+        <source>The password is still being read.</source>
+        <translation>Das Passwort wird noch gelesen.</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben verschieben</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten verschieben</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+</context>
+<context>
     <name>AddAccountView</name>
     <message>
         <source>Add</source>

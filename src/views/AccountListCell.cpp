@@ -156,7 +156,7 @@ void AccountListCell::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(QRectF(rect()), 4, 4);
     // The row itself has the focus, not one of its controls.
     if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1, Qt::DotLine));
+        painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 3, 3);
     }

@@ -94,11 +94,19 @@ void PlainButton::paintEvent(QPaintEvent*) {
 }
 
 QColor PlainButton::focusRingColour() const {
-    // The platform's accent where it stands out from what the button is drawn on (a highlighted
-    // row is drawn in it), else the text colour of that background.
-    const QColor background = palette().color(backgroundRole());
+    // The button draws no background: the ring stands on its parent's (a button's own role is
+    // Button). The platform's accent where it stands out from that (a highlighted row is drawn
+    // in it), else the text colour that stands out more: some palettes' selected text is
+    // fainter than 3:1 on their highlight.
+    const QPalette::ColorRole surface =
+        parentWidget() ? parentWidget()->backgroundRole() : QPalette::Window;
+    const QColor background = palette().color(surface);
     const QColor accent = palette().color(QPalette::Highlight);
     if (ColourContrast::ratio(accent, background) >= focusContrast)
         return accent;
-    return palette().color(textRoleOn(backgroundRole()));
+    const QColor text = palette().color(textRoleOn(surface));
+    const QColor windowText = palette().color(QPalette::WindowText);
+    return ColourContrast::ratio(text, background) >= ColourContrast::ratio(windowText, background)
+               ? text
+               : windowText;
 }

@@ -457,8 +457,8 @@ private slots:
             QCOMPARE(row->isCurrent(), row == cell);
         const QRect shown(cell->mapTo(fixture.view.get(), QPoint()), cell->size());
         QVERIFY(list->viewport()->geometry().contains(shown));
-        QVERIFY2(!shown.intersects(footer->geometry()),
-                 qPrintable(QString::number(shown.bottom())));
+        const QRect credit(footer->mapTo(fixture.view.get(), QPoint()), footer->size());
+        QVERIFY2(!shown.intersects(credit), qPrintable(QString::number(shown.bottom())));
     }
 
     void tabTakesOneStopForTheRows() {

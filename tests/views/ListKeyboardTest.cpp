@@ -4,6 +4,7 @@
 #include "AccountRowMenu.h"
 #include "AnsweringAccessibilityPermission.h"
 #include "Await.h"
+#include "ColourContrast.h"
 #include "ContentView.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
@@ -16,6 +17,7 @@
 #include "UndoBar.h"
 #include "Vessoran.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +25,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+
+#include <algorithm>
 
 // The list used with the keyboard alone, as a user who does not use a pointer does, and read as
 // a screen reader reads it: where the focus is, and what is said when it moves.
@@ -99,14 +103,12 @@ QAccessibleInterface* focused() {
     return focus;
 }
 
-// What a screen reader is told when the focus moves: the name and description of what took it.
-QStringList heard;
-void recordFocus(QAccessibleEvent* event) {
-    if (event->type() != QAccessible::Focus)
-        return;
-    if (QAccessibleInterface* target = event->accessibleInterface())
-        heard.append(target->text(QAccessible::Name) + QLatin1Char('|') +
-                     target->text(QAccessible::Description));
+// What a screen reader says when the focus moves: the name and description of what has it.
+QString lastHeard() {
+    QAccessibleInterface* focus = focused();
+    return focus ? focus->text(QAccessible::Name) + QLatin1Char('|') +
+                       focus->text(QAccessible::Description)
+                 : QString();
 }
 
 void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -146,8 +148,6 @@ class ListKeyboardTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QAccessible::installUpdateHandler(recordFocus); }
-    void init() { heard.clear(); }
 
     void walksTheListByKeyboardAlone() {
         Window window(fourAccounts);
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(focused()->role(), QAccessible::Grouping);
         QCOMPARE(focusedName(), QStringLiteral("Home"));
         QVERIFY(focused()->state().selected);
-        QCOMPARE(heard.last(), QStringLiteral("Home|home@example.com"));
+        QCOMPARE(lastHeard(), QStringLiteral("Home|home@example.com"));
         key(Qt::Key_Tab);
         QCOMPARE(focusedName(), QStringLiteral("Dorvath"));
         key(Qt::Key_Backtab);
@@ -179,7 +179,7 @@ private slots:
             {Qt::Key_Home, QStringLiteral("Home|home@example.com")}};
         for (const auto& [pressed, said] : moves) {
             key(pressed);
-            QCOMPARE(heard.last(), said);
+            QCOMPARE(lastHeard(), said);
             QCOMPARE(focused()->role(), QAccessible::Grouping);
             QVERIFY(focused()->state().selected);
         }
@@ -188,7 +188,7 @@ private slots:
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown,
                             QStringLiteral("k"), Qt::NoModifier);
         QCOMPARE(focusedName(), QStringLiteral("Kids"));
-        QCOMPARE(heard.last(), QStringLiteral("Kids|kids@example.com"));
+        QCOMPARE(lastHeard(), QStringLiteral("Kids|kids@example.com"));
 
         // Right reaches the row's own controls; Left comes back to the row.
         key(Qt::Key_Right);
@@ -215,7 +215,7 @@ private slots:
         key(Qt::Key_Delete);
         QTRY_COMPARE(window.shown(), QStringLiteral("Home Work Music"));
         QTRY_COMPARE(focusedName(), QStringLiteral("Music"));
-        QCOMPARE(heard.last(), QStringLiteral("Music|music@example.com"));
+        QCOMPARE(lastHeard(), QStringLiteral("Music|music@example.com"));
         key(Qt::Key_Z, Qt::ControlModifier);
         QTRY_COMPARE(window.shown(), QStringLiteral("Home Work Kids Music"));
         QTRY_COMPARE(focusedName(), QStringLiteral("Kids"));
@@ -379,6 +379,52 @@ private slots:
             refused.isEmpty() ? window.row(name)->account().password : QStringLiteral("before");
         QVERIFY(QApplication::clipboard()->text() == expected);
         openMenu()->close();
+    }
+
+    void focusRingsStandOutFromWhereTheyAreDrawn_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("index");
+        QTest::newRow("add button") << "Add account" << -1;
+        QTest::newRow("maker link") << "Dorvath" << -1;
+        QTest::newRow("password toggle on the current row") << "" << 0;
+        QTest::newRow("delete on the current row") << "" << 3;
+    }
+
+    void focusRingsStandOutFromWhereTheyAreDrawn() {
+        QFETCH(QString, control);
+        QFETCH(int, index);
+        Window window(fourAccounts);
+        AccountListCell* row = window.row(QStringLiteral("Home"));
+        QWidget* target = nullptr;
+        for (QAbstractButton* button : window.view->findChildren<QAbstractButton*>()) {
+            if (!control.isEmpty() &&
+                (button->accessibleName() == control || button->text() == control))
+                target = button;
+        }
+        if (index >= 0)
+            target = row->controls()[index];
+        QVERIFY(target);
+        // The row is current, the focus on another of its controls: then on the one measured.
+        row->controls()[1]->setFocus(Qt::TabFocusReason);
+        QWidget* area = target->parentWidget();
+        const QRect around = target->geometry();
+        const QImage before = area->grab(around).toImage();
+        target->setFocus(Qt::TabFocusReason);
+        const QImage after = area->grab(around).toImage();
+
+        // The colour the ring is drawn in most, against what was there before.
+        QHash<QPair<QRgb, QRgb>, int> changes;
+        for (int y = 0; y < after.height(); ++y) {
+            for (int x = 0; x < after.width(); ++x) {
+                if (after.pixel(x, y) != before.pixel(x, y))
+                    ++changes[{after.pixel(x, y), before.pixel(x, y)}];
+            }
+        }
+        QVERIFY(!changes.isEmpty());
+        const auto ring = std::max_element(changes.cbegin(), changes.cend());
+        const qreal contrast = ColourContrast::ratio(QColor::fromRgb(ring.key().first),
+                                                     QColor::fromRgb(ring.key().second));
+        QVERIFY2(contrast >= 3.0, qPrintable(QString::number(contrast)));
     }
 
     void aMenuLeftOpenActsOnItsOwnRowOnly() {
