@@ -9,10 +9,16 @@ include(GNUInstallDirs)
 set(VESSORAN_APP_ID "dev.dorvath.Vessoran")
 set(linux_resources "${PROJECT_SOURCE_DIR}/resources/linux")
 
-# It links only the system's libraries, so it needs no run path (and Debian's packaging frowns
-# on one); Qt's project setup would otherwise ask for $ORIGIN/../lib.
-set_target_properties(vessoran PROPERTIES INSTALL_RPATH "")
+# The program links only the system's libraries; its run path names just the folder of its own
+# module, relative to the program, so that it holds wherever the program is installed (Qt's
+# project setup would otherwise ask for $ORIGIN/../lib). The module needs no run path.
+set(module_folder "${CMAKE_INSTALL_LIBDIR}/vessoran")
+cmake_path(RELATIVE_PATH module_folder BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
+           OUTPUT_VARIABLE module_folder_from_program)
+set_target_properties(vessoran PROPERTIES INSTALL_RPATH "$ORIGIN/${module_folder_from_program}")
+set_target_properties(vessoran_secretservice PROPERTIES INSTALL_RPATH "")
 install(TARGETS vessoran RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS vessoran_secretservice LIBRARY DESTINATION "${module_folder}")
 install(FILES "${linux_resources}/${VESSORAN_APP_ID}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${linux_resources}/${VESSORAN_APP_ID}.metainfo.xml"

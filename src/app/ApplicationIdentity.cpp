@@ -1,14 +1,9 @@
 #include "ApplicationIdentity.h"
 
 #include "BuildInfo.h"
+#include "RenderedIcon.h"
 
-#include <QDir>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QResource>
-
-#include <cmath>
 
 void ApplicationIdentity::apply() {
     QCoreApplication::setOrganizationName(QString::fromUtf8(BuildInfo::organization));
@@ -21,18 +16,5 @@ void ApplicationIdentity::apply() {
 
 QIcon ApplicationIdentity::windowIcon() {
     // Its files, one for all sizes or one per size (see src/app/CMakeLists.txt).
-    QIcon icon;
-    const QDir folder(QStringLiteral(":/application_icon"));
-    for (const QFileInfo& file : folder.entryInfoList(QDir::Files)) {
-        if (file.suffix() != QLatin1String("rgba")) {
-            icon.addFile(file.filePath());
-            continue;
-        }
-        // A square of bare pixels, four bytes each, kept uncompressed in the resources.
-        const QResource pixels(file.filePath());
-        const int side = int(std::lround(std::sqrt(double(pixels.size()) / 4)));
-        icon.addPixmap(QPixmap::fromImage(
-            QImage(pixels.data(), side, side, QImage::Format_RGBA8888_Premultiplied)));
-    }
-    return icon;
+    return RenderedIcon::load(QStringLiteral(":/application_icon"));
 }

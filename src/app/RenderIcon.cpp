@@ -1,7 +1,8 @@
-// Draws the application's SVG icon at build time, one square per size asked for, into files of
-// bare pixels (premultiplied RGBA, byte by byte). Linux windows take their icon from these with
-// nothing to decode: at start, loading Qt's SVG icon plugin and drawing the SVG, or even finding
-// Qt's image readers to decode a PNG, would take a noticeable part of the time to the window.
+// Draws an SVG image at build time, one square per size asked for, into files of bare pixels
+// (premultiplied RGBA, byte by byte): the application's icon for Linux windows, and the images
+// the views show, at each screen scale. At start, loading Qt's SVG module or icon plugin and
+// drawing the SVG, or even finding Qt's image readers to decode a PNG, would take a noticeable
+// part of the time to the window; these need nothing decoded (see src/views/RenderedIcon.h).
 // Usage: RenderIcon <SVG file> <output folder> <size in pixels>...
 #include <QFile>
 #include <QImage>

@@ -328,8 +328,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QString& serviceLabel) {
-    return std::make_unique<SecretServiceCredentialStore>(serviceLabel);
+// The module's one entry point (see ModuleCredentialStore).
+extern "C" Q_DECL_EXPORT CredentialStore*
+vessoranCreateCredentialStore(const QString& serviceLabel) {
+    return new SecretServiceCredentialStore(serviceLabel);
 }
 
 SecretServiceCredentialStore::SecretServiceCredentialStore(QString serviceLabel)

@@ -1,5 +1,6 @@
 #include "TintedIconEngine.h"
 
+#include "RenderedIcon.h"
 #include "SecondaryColour.h"
 
 #include <QApplication>
@@ -7,18 +8,18 @@
 #include <QPainter>
 
 QIcon TintedIconEngine::icon(const QString& name, Tint tint) {
-    // Rows come and go as the list scrolls: parse each image once.
+    // Rows come and go as the list scrolls: load each image once.
     static QHash<QString, QIcon> icons;
     QIcon& icon = icons[name + QString::number(int(tint))];
     if (icon.isNull())
-        icon = QIcon(new TintedIconEngine(QStringLiteral(":/icons/%1.svg").arg(name), tint));
+        icon = QIcon(
+            new TintedIconEngine(RenderedIcon::load(QStringLiteral(":/icons/") + name), tint));
     return icon;
 }
 
-TintedIconEngine::TintedIconEngine(QString resourcePath, Tint tint)
-    : resourcePath_(std::move(resourcePath))
-    , tint_(tint)
-    , renderer_(resourcePath_) {}
+TintedIconEngine::TintedIconEngine(QIcon shape, Tint tint)
+    : shape_(std::move(shape))
+    , tint_(tint) {}
 
 void TintedIconEngine::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                              QIcon::State state) {
@@ -32,11 +33,11 @@ QPixmap TintedIconEngine::pixmap(const QSize& size, QIcon::Mode mode, QIcon::Sta
 
 QPixmap TintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State,
                                        qreal scale) {
-    QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    // The shape drawn for this scale, or the next larger one made smaller.
+    QImage image =
+        shape_.pixmap(size, scale).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
-    renderer_.render(&painter, QRectF(QPointF(), image.size()));
-    // The SVG is drawn in black; keep its shape, take the colour.
+    // Keep the shape, take the colour.
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), colour(mode));
     painter.end();
@@ -46,7 +47,7 @@ QPixmap TintedIconEngine::scaledPixmap(const QSize& size, QIcon::Mode mode, QIco
 }
 
 QIconEngine* TintedIconEngine::clone() const {
-    return new TintedIconEngine(resourcePath_, tint_);
+    return new TintedIconEngine(shape_, tint_);
 }
 
 QColor TintedIconEngine::colour(QIcon::Mode mode) const {

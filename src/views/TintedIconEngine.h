@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QIcon>
 #include <QIconEngine>
 #include <QPalette>
 #include <QString>
-#include <QSvgRenderer>
 
-// Draws one of the application's monochrome SVG images at whatever size and pixel ratio is
-// asked for, in a colour taken from the current palette when it is drawn, so that the images
-// stay sharp at any scale and follow a dark theme.
+// Draws one of the application's monochrome images in a colour taken from the current palette
+// when it is painted, so that the images follow a dark theme. Their shapes are drawn from their
+// SVG files when building, at each screen scale (see src/views/CMakeLists.txt): painting does no
+// SVG work and loads no SVG library.
 class TintedIconEngine : public QIconEngine {
 public:
     enum class Tint { Primary, Secondary, Red };
@@ -15,7 +16,8 @@ public:
     // name: "add", "heartFill" or "trash".
     static QIcon icon(const QString& name, Tint tint);
 
-    TintedIconEngine(QString resourcePath, Tint tint);
+    // shape: the image in black on transparent, at the sizes drawn when building.
+    TintedIconEngine(QIcon shape, Tint tint);
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override;
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override;
@@ -27,7 +29,6 @@ public:
 private:
     QColor colour(QIcon::Mode mode) const;
 
-    QString resourcePath_;
+    QIcon shape_;
     Tint tint_;
-    QSvgRenderer renderer_;
 };

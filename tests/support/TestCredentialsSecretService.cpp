@@ -1,7 +1,5 @@
 #include "TestCredentials.h"
 
-#include "SecretServiceCredentialStore.h"
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -29,7 +27,7 @@ QString foreignKeyring() {
 
 std::unique_ptr<CredentialStore> TestCredentials::open(const QString& serviceLabel) {
     requireTestKeyring();
-    return std::make_unique<SecretServiceCredentialStore>(serviceLabel);
+    return CredentialStore::createForPlatform(serviceLabel);
 }
 
 void TestCredentials::requireTestKeyring() {

@@ -1,0 +1,66 @@
+#include "ModuleCredentialStore.h"
+
+#include <dlfcn.h>
+
+namespace {
+
+using Create = CredentialStore* (*)(const QString& serviceLabel);
+
+// The module's entry point; the module stays loaded for the life of the process, as the stores
+// it makes may. Found by dlopen() from the program's own code, through the program's run path
+// (beside the program in the build, in the library folder where it is installed): Qt's
+// QLibrary would look from Qt's own library, whose run path does not name that folder.
+Create loadModule(QString* reason) {
+    static const auto [create, error] = [] {
+        void* module = dlopen(SECRET_SERVICE_MODULE, RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+            return std::pair<Create, QString>(nullptr, QString::fromLocal8Bit(dlerror()));
+        auto* entry = reinterpret_cast<Create>(dlsym(module, "vessoranCreateCredentialStore"));
+        return std::pair<Create, QString>(entry,
+                                          entry ? QString() : QString::fromLocal8Bit(dlerror()));
+    }();
+    *reason = error;
+    return create;
+}
+
+} // namespace
+
+std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QString& serviceLabel) {
+    return std::make_unique<ModuleCredentialStore>(serviceLabel);
+}
+
+ModuleCredentialStore::ModuleCredentialStore(QString serviceLabel)
+    : serviceLabel_(std::move(serviceLabel)) {}
+
+ModuleCredentialStore::~ModuleCredentialStore() = default;
+
+CredentialStore* ModuleCredentialStore::loaded() {
+    std::call_once(loading_, [this] {
+        QString reason;
+        if (const Create create = loadModule(&reason))
+            store_.reset(create(serviceLabel_));
+        else
+            loadError_ = {
+                Error::Kind::Unreachable,
+                QStringLiteral("The Secret Service module could not be loaded: %1").arg(reason)};
+    });
+    return store_.get();
+}
+
+CredentialStore::Error ModuleCredentialStore::store(const QString& account, const QString& secret) {
+    CredentialStore* store = loaded();
+    return store ? store->store(account, secret) : loadError_;
+}
+
+CredentialStore::Error ModuleCredentialStore::remove(const QString& account) {
+    CredentialStore* store = loaded();
+    return store ? store->remove(account) : loadError_;
+}
+
+CredentialStore::Items ModuleCredentialStore::readAll() {
+    if (CredentialStore* store = loaded())
+        return store->readAll();
+    Items items;
+    items.error = loadError_;
+    return items;
+}
