@@ -6,10 +6,6 @@
 #include <QApplication>
 #include <QLocale>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     ApplicationIdentity::apply();
@@ -27,13 +23,6 @@ int main(int argc, char* argv[]) {
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
                               Qt::QueuedConnection);
     application.exec();
-    const bool saved = delegate.finishChanges(std::chrono::seconds(10));
-    // A keyring that does not answer would hold the process, and its name on the session bus, on
-    // the way out. What is stored is the list before a change or after it, never half of it;
-    // a removal cut off is remembered and done at the next start.
-    if (!saved || delegate.keyringBusy()) {
-        std::fflush(stdout);
-        std::_Exit(saved ? EXIT_SUCCESS : EXIT_FAILURE);
-    }
+    delegate.applicationWillTerminate();
     return 0;
 }
