@@ -14,6 +14,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <cstdio>
+#include <cstdlib>
+
 AppDelegate::AppDelegate()
     : AppDelegate(CredentialStore::createForPlatform(QString::fromUtf8(BuildInfo::application))) {}
 
@@ -126,6 +129,16 @@ bool AppDelegate::finishChanges(std::chrono::milliseconds limit) {
                        "was before that change.")
                         .arg(seconds));
     return false;
+}
+
+void AppDelegate::applicationWillTerminate() {
+    const bool saved = finishChanges(std::chrono::seconds(10));
+    if (saved && !keyringBusy())
+        return;
+    // What is stored is the list before a change or after it, never half of it; a removal cut
+    // off is remembered and done at the next start.
+    std::fflush(stdout);
+    std::_Exit(saved ? EXIT_SUCCESS : EXIT_FAILURE);
 }
 
 void AppDelegate::bringWindowForward() {

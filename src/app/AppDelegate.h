@@ -34,6 +34,10 @@ public:
     // The credential store still works for the list (a read, a removal, a change given up), and
     // would be waited for on the way out.
     bool keyringBusy() const;
+    // Once the event loop has ended: waits for the changes still being written (finishChanges()),
+    // then ends the process at once when they could not finish or the keyring still works, which
+    // would hold the process, and its name on the session bus, on the way out.
+    void applicationWillTerminate();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

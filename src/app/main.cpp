@@ -7,10 +7,6 @@
 #include <QApplication>
 #include <QLocale>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     ApplicationIdentity::apply();
@@ -41,13 +37,6 @@ int main(int argc, char* argv[]) {
     application.exec();
     // A start from now on waits for this process to end, and then shows its own window.
     instance.stepDown();
-    const bool saved = delegate.finishChanges(std::chrono::seconds(10));
-    // A keyring that does not answer would hold the process, and its name on the session bus, on
-    // the way out. What is stored is the list before a change or after it, never half of it;
-    // a removal cut off is remembered and done at the next start.
-    if (!saved || delegate.keyringBusy()) {
-        std::fflush(stdout);
-        std::_Exit(saved ? EXIT_SUCCESS : EXIT_FAILURE);
-    }
+    delegate.applicationWillTerminate();
     return 0;
 }

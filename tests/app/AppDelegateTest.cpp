@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
@@ -271,6 +272,34 @@ private slots:
         next.applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(next.window()));
         QCOMPARE(next.window()->geometry(), frame);
+    }
+
+    // The way out of main(): the Quit key while the keyring holds the change's password, which it
+    // takes only once the event loop has ended. The process ends with the change stored.
+    void quitKeyWaitsForTheChangeBeingSaved() {
+#ifdef Q_OS_MACOS
+        QSKIP("On a Mac the Quit key is the application menu's, which sends a Quit event.");
+#endif
+        const QString label = KeyringTestSupport::uniqueServiceLabel();
+        const auto clear = qScopeGuard([&label] {
+            (void)TestCredentials::open(label)->remove(QStringLiteral("me@example.com"));
+        });
+        // Qt has no Quit key on its offscreen platform: the application runs on an X server of its
+        // own, as on a desktop.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        QProcess application;
+        application.setProcessEnvironment(environment);
+        application.setProcessChannelMode(QProcess::ForwardedChannels);
+        application.start(QStringLiteral("xvfb-run"),
+                          {QStringLiteral("-a"), QStringLiteral("-s"),
+                           QStringLiteral("-screen 0 1280x800x24"), QStringLiteral(QUIT_PROBE),
+                           preferences_->path(), label});
+        QVERIFY(application.waitForFinished(60000));
+        QCOMPARE(application.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(application.exitCode(), 0);
+        QCOMPARE(QSettings().value(QStringLiteral("accounts")).toString(),
+                 QStringLiteral(R"([{"customName":"Home","account":"me@example.com"}])"));
     }
 
     void closedWindowComesForwardAgain() {

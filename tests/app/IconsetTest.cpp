@@ -15,6 +15,7 @@ void IconsetTest::writesEverySizeIconutilPacks() {
     QTemporaryDir folder;
     const QString iconset = folder.filePath(QStringLiteral("Vessoran.iconset"));
     QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     make.start(QStringLiteral(MAKE_ICONSET), {QStringLiteral(DRAWING), iconset});
     QVERIFY(make.waitForFinished());
     QCOMPARE(make.exitCode(), 0);

@@ -146,6 +146,7 @@ void TranslationTest::languagesComeFromTheEnvironment() {
     environment.insert(QStringLiteral("LANGUAGE"), language);
     environment.insert(QStringLiteral("LANG"), lang);
     QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.setProcessEnvironment(environment);
     probe.start(QStringLiteral(TRANSLATION_PROBE), QStringList());
     QVERIFY(probe.waitForFinished());
@@ -188,6 +189,7 @@ void TranslationTest::languagesComeFromTheAppleLanguagesPreference() {
     QFETCH(QString, chosen);
 
     QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QStringLiteral(TRANSLATION_PROBE),
                 {QStringLiteral("-AppleLanguages"), appleLanguages, QStringLiteral("-AppleLocale"),
                  appleLocale});

@@ -20,15 +20,19 @@
 int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    if (arguments.size() < 4)
+    if (arguments.size() < 4) {
+        std::fputs("usage: AccountListProbe FILE LABEL read | delete ID\n", stderr);
         return 2;
+    }
     QSettings settings(arguments[1], QSettings::IniFormat);
     const std::unique_ptr<CredentialStore> keyring = TestCredentials::open(arguments[2]);
     SlowCredentialStore slow(*keyring);
     AccountListStore store(settings);
     AccountList list(store, slow);
-    if (!Await::settled(list))
+    if (!Await::settled(list)) {
+        std::fputs("AccountListProbe: the list did not settle\n", stderr);
         return 1;
+    }
 
     if (arguments[3] == QLatin1String("read")) {
         QStringList words;
@@ -44,8 +48,10 @@ int main(int argc, char* argv[]) {
     }
     if (arguments[3] == QLatin1String("delete") && arguments.size() == 5) {
         const qsizetype row = list.indexOf(arguments[4]);
-        if (row < 0)
+        if (row < 0) {
+            std::fputs("AccountListProbe: no row has the account ID\n", stderr);
             return 1;
+        }
         slow.hold();
         QObject receiver;
         list.deleteAccount(list.at(row).key, &receiver, [](const AccountList::Result& result) {
@@ -55,5 +61,6 @@ int main(int argc, char* argv[]) {
         });
         return application.exec();
     }
+    std::fputs("usage: AccountListProbe FILE LABEL read | delete ID\n", stderr);
     return 2;
 }

@@ -210,8 +210,9 @@ void AccountListQueueTest::everyMomentLeavesAWholeList() {
     QCOMPARE(fixture.nextProcessReads(), before);
     QVERIFY(fixture.slow.passOne());
     QTRY_COMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("remove b")});
-    // The new list is in effect, and shown, before its old item goes.
-    QCOMPARE(answers.given, QStringList{QStringLiteral("edit: done")});
+    // The new list is in effect, and shown, before its old item goes. Its answer was sent before
+    // the removal began, and may still be on its way to this thread.
+    QTRY_COMPARE(answers.given, QStringList{QStringLiteral("edit: done")});
     QCOMPARE(rows(list), after);
     QCOMPARE(fixture.itemsInTheKeyring(), QStringLiteral("a:secret a b:secret b e:new e"));
     // A start now finds the old item waiting to go, and removes it.

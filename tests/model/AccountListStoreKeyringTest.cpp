@@ -44,6 +44,8 @@ private slots:
     void keepsOneItemPerAccountId_data();
     void keepsOneItemPerAccountId();
     void readsAMissingItemAsEmptyPassword();
+    void readsItsOwnItemOverAnotherSpelling_data();
+    void readsItsOwnItemOverAnotherSpelling();
     void movesInlinePasswordsIntoTheKeyring();
     void touchesTheKeyringOnlyForChangedSecrets();
     void leavesLockedSecretsAlone();
@@ -165,6 +167,46 @@ void AccountListStoreKeyringTest::readsAMissingItemAsEmptyPassword() {
     QCOMPARE(list->at(0).password, AccountRow::Password::Known);
     QVERIFY(list->at(0).record.password.isEmpty());
     QCOMPARE(nextStartReads(), QStringLiteral("a@example.com: b@example.com:pw-b"));
+}
+
+void AccountListStoreKeyringTest::readsItsOwnItemOverAnotherSpelling_data() {
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QStringList>("otherSpellings");
+    QTest::newRow("base letter and combining mark") << precomposed << QStringList{decomposed};
+    QTest::newRow("a letter and a sign that decomposes to it")
+        << QStringLiteral("\u00c5ngstr\u00f6m@example.com")
+        << QStringList{QStringLiteral("A\u030angstro\u0308m@example.com"),
+                       QStringLiteral("\u212bngstr\u00f6m@example.com")};
+    QTest::newRow("two marks in either order, in part precomposed")
+        << QStringLiteral("\u1e69@example.com")
+        << QStringList{QStringLiteral("s\u0323\u0307@example.com"),
+                       QStringLiteral("s\u0307\u0323@example.com"),
+                       QStringLiteral("\u1e61\u0323@example.com"),
+                       QStringLiteral("\u1e63\u0307@example.com")};
+    QTest::newRow("Hangul syllable as its letters")
+        << QStringLiteral("\ud55c@example.com")
+        << QStringList{QStringLiteral("\u1112\u1161\u11ab@example.com"),
+                       QStringLiteral("\ud558\u11ab@example.com")};
+}
+
+void AccountListStoreKeyringTest::readsItsOwnItemOverAnotherSpelling() {
+    // Another program stored items for the same account ID, spelt otherwise: the application's
+    // own item, under the canonical spelling, is the one read, whichever the keyring lists first.
+    QFETCH(QString, account);
+    QFETCH(QStringList, otherSpellings);
+    QCOMPARE(StoredList::write(file_->settings(), *keyring_,
+                               {{QStringLiteral("Own"), account, QStringLiteral("pw-own")}}),
+             QString());
+    for (const QString& spelling : otherSpellings) {
+        QVERIFY(spelling != account && canonicalAccountId(spelling) == account);
+        secretTool({QStringLiteral("store"), QStringLiteral("--label=Other program"),
+                    QStringLiteral("service"), label_, QStringLiteral("account"), spelling},
+                   "pw-other");
+    }
+    QCOMPARE(keyring_->readAll().secrets.size(), otherSpellings.size() + 1);
+
+    QCOMPARE(nextStartReads(), account + QStringLiteral(":pw-own"));
+    QCOMPARE(start(*keyring_)->at(0).record.password, QStringLiteral("pw-own"));
 }
 
 void AccountListStoreKeyringTest::movesInlinePasswordsIntoTheKeyring() {

@@ -15,6 +15,7 @@ QString NextStart::reads(const QString& settingsFile, const QString& serviceLabe
 bool NextStart::killedAfterDeleting(const QString& settingsFile, const QString& serviceLabel,
                                     const QString& account) {
     QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     probe.start(QStringLiteral(ACCOUNT_LIST_PROBE),
                 {settingsFile, serviceLabel, QStringLiteral("delete"), account});
     while (!probe.canReadLine()) {

@@ -1,30 +1,50 @@
 #include "StandardOutputCapture.h"
 
+#include <QTest>
+
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 StandardOutputCapture::StandardOutputCapture() {
-    if (!file_.open())
+    int ends[2];
+    // Neither end blocks: a full pipe loses output, rather than hanging the test that prints.
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
     std::fflush(stdout);
     saved_ = ::dup(STDOUT_FILENO);
-    ::dup2(file_.handle(), STDOUT_FILENO);
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    readEnd_ = ends[0];
 }
 
 StandardOutputCapture::~StandardOutputCapture() {
     if (saved_ < 0)
         return;
-    std::fflush(stdout);
+    collect();
     ::dup2(saved_, STDOUT_FILENO);
     ::close(saved_);
+    ::close(readEnd_);
+    if (QTest::currentTestFailed()) {
+        std::fwrite(printed_.constData(), 1, size_t(printed_.size()), stdout);
+        std::fflush(stdout);
+    }
+}
+
+void StandardOutputCapture::collect() {
+    if (readEnd_ < 0)
+        return;
+    std::fflush(stdout);
+    char buffer[4096];
+    ssize_t read = 0;
+    while ((read = ::read(readEnd_, buffer, sizeof buffer)) > 0)
+        printed_.append(buffer, read);
 }
 
 QStringList StandardOutputCapture::lines() {
-    std::fflush(stdout);
-    QFile printed(file_.fileName());
-    if (!printed.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(printed.readAll());
+    collect();
+    QString text = QString::fromUtf8(printed_);
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));

@@ -1,9 +1,7 @@
 #include "SignInScript.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -238,11 +236,11 @@ void SignInScriptTest::typesEachTextCharacterForCharacter() {
         std::all_of(script.cbegin(), script.cend(), [](QChar c) { return c.unicode() < 0x80; }));
 }
 
-// AppleScript's own compiler reads every row's script, on a Mac; elsewhere there is none.
+// AppleScript's own compiler reads every row's script, on a Mac.
 void SignInScriptTest::compilesAsAppleScript() {
-    const QString compiler = QStandardPaths::findExecutable(QStringLiteral("osacompile"));
-    if (compiler.isEmpty())
-        QSKIP("osacompile is not on the PATH: it comes with macOS");
+#ifndef Q_OS_MACOS
+    QSKIP("osacompile comes with macOS");
+#endif
     QFETCH(QString, account);
     QFETCH(QString, password);
 
@@ -253,7 +251,7 @@ void SignInScriptTest::compilesAsAppleScript() {
     // compiler says may quote the script, so nobody reads it.
     osacompile.setStandardOutputFile(QProcess::nullDevice());
     osacompile.setStandardErrorFile(QProcess::nullDevice());
-    osacompile.start(compiler, {QStringLiteral("-o"), compiled});
+    osacompile.start(QStringLiteral("/usr/bin/osacompile"), {QStringLiteral("-o"), compiled});
     osacompile.write(SignInScript::text(account, password).toUtf8());
     osacompile.closeWriteChannel();
     QVERIFY(osacompile.waitForFinished(60000));
@@ -265,8 +263,9 @@ void SignInScriptTest::compilesAsAppleScript() {
 // On a Mac, osascript reads each typed text from its standard input, as the runner hands it the
 // sign-in script, and gives back the text's code points, which print in ASCII.
 void SignInScriptTest::osascriptReadsEachTextBack() {
-    if (!QFile::exists(QStringLiteral("/usr/bin/osascript")))
-        QSKIP("/usr/bin/osascript comes with macOS");
+#ifndef Q_OS_MACOS
+    QSKIP("osascript comes with macOS");
+#endif
     QFETCH(QString, account);
     QFETCH(QString, password);
     const ReadScript read = readScript(SignInScript::text(account, password));

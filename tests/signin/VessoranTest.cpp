@@ -6,12 +6,10 @@
 #include "SignInProgress.h"
 #include "SignInScript.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -151,20 +149,10 @@ void VessoranTest::alertsOnlyWhenTheRunFails() {
 
 void VessoranTest::errorAlertHasOneOkButton() {
     Vessoran runner = ::runner(QStringLiteral("/nonexistent/osascript"));
-    QStringList buttons;
-    QTimer answer;
-    connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answer.stop();
-        for (QAbstractButton* button : box->buttons())
-            buttons << button->text();
-        box->buttons().constFirst()->click();
-    });
-    answer.start(10);
+    ModalAnswerer answerer(nullptr, QStringLiteral("OK"));
     runner.showErrorAlert();
-    QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(answerer.answered(), 1);
+    QCOMPARE(answerer.buttons(), QStringList{QStringLiteral("OK")});
 }
 
 void VessoranTest::runsNothingWithoutTheAccessibilityPermission() {
@@ -295,8 +283,9 @@ void VessoranTest::blocksTheWindowWhileRunning() {
 }
 
 void VessoranTest::sharedRunnerNeedsTheSystemOsascript() {
-    if (QFile::exists(QStringLiteral("/usr/bin/osascript")))
-        QSKIP("This system has osascript: a run would drive the real App Store.");
+#ifdef Q_OS_MACOS
+    QSKIP("A run would drive the real App Store.");
+#endif
     // Whichever thread asks first makes the one runner of the process.
     const Vessoran* madeElsewhere = nullptr;
     std::thread([&] { madeElsewhere = &Vessoran::shared(); }).join();

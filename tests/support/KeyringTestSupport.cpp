@@ -15,6 +15,7 @@ QString uniqueServiceLabel() {
 QByteArray secretTool(const QStringList& arguments, const QByteArray& input) {
     TestCredentials::requireTestKeyring();
     QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     tool.start(QStringLiteral("secret-tool"), arguments);
     tool.write(input);
     tool.closeWriteChannel();

@@ -242,9 +242,10 @@ void UndoAndTypeAheadTest::typingFindsARow_data() {
     QTest::newRow("a name's first letter") << ""
                                            << "w"
                                            << "work@example.com";
+    // "H" finds Home by its name; no name or account ID begins with "HU" in this case.
     QTest::newRow("any case") << ""
-                              << "K"
-                              << "kids@example.com";
+                              << "HU"
+                              << "hugo@example.com";
     QTest::newRow("an account ID's start") << ""
                                            << "kids@"
                                            << "kids@example.com";
