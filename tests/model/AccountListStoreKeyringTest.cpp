@@ -48,7 +48,7 @@ private slots:
     void leavesLockedSecretsAlone();
     void removesALockedItemAtTheNextStartOnceItCan();
     void aRemovalCutOffByTheEndOfTheProcessIsDoneAtTheNextStart();
-    void anIdAddedAgainKeepsItsNewPassword();
+    void anIdAddedAgainOverALockedItemIsRefused();
 
 private:
     // A start of the application on the test's file and label, once its passwords are read.
@@ -287,24 +287,22 @@ void AccountListStoreKeyringTest::aRemovalCutOffByTheEndOfTheProcessIsDoneAtTheN
     QVERIFY(!file_->storedValue(QStringLiteral("pendingRemovals")).isValid());
 }
 
-void AccountListStoreKeyringTest::anIdAddedAgainKeepsItsNewPassword() {
+void AccountListStoreKeyringTest::anIdAddedAgainOverALockedItemIsRefused() {
     LockedCollection collection(label_, lockedId, QStringLiteral("pw-locked"));
     QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
     file_->settings().setValue(QStringLiteral("accounts"), lockedText);
     {
         const auto list = start(*keyring_);
         QCOMPARE(Await::deleteAccount(*list, 0).status, AccountList::Result::Status::Done);
+        // The old item waits for its removal, and its secret can't be read: a new password
+        // that failed could not put it back.
         QCOMPARE(Await::addAccount(*list,
                                    {QStringLiteral("L again"), lockedId, QStringLiteral("pw-new")})
                      .status,
-                 AccountList::Result::Status::Done);
+                 AccountList::Result::Status::Failed);
         QVERIFY(Await::settled(*list));
     }
-    // The old item is no longer to be removed: that would take the new password with it.
-    QVERIFY(!file_->storedValue(QStringLiteral("pendingRemovals")).isValid());
     QCOMPARE(collection.unlockAndRead(label_, lockedId), QStringLiteral("pw-locked"));
-    // Both items can be read now: the newer one is the account's.
-    QCOMPARE(nextStartReads(), QStringLiteral("locked@example.com:pw-new"));
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreKeyringTest)
