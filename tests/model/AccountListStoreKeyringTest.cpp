@@ -52,7 +52,7 @@ private slots:
     void showsAKeptBackPasswordOnceTheKeyringIsUnlocked();
     void removesALockedItemAtTheNextStartOnceItCan();
     void aRemovalCutOffByTheEndOfTheProcessIsDoneAtTheNextStart();
-    void anIdAddedAgainKeepsItsNewPassword();
+    void anIdAddedAgainOverALockedItemIsRefused();
     void aLockedKeyringAtStartIsAskedNothing();
 
 private:
@@ -354,24 +354,22 @@ void AccountListStoreKeyringTest::aRemovalCutOffByTheEndOfTheProcessIsDoneAtTheN
     QVERIFY(!file_->storedValue(QStringLiteral("pendingRemovals")).isValid());
 }
 
-void AccountListStoreKeyringTest::anIdAddedAgainKeepsItsNewPassword() {
+void AccountListStoreKeyringTest::anIdAddedAgainOverALockedItemIsRefused() {
     LockedCollection collection(label_, lockedId, QStringLiteral("pw-locked"));
     QVERIFY2(collection.error().isEmpty(), qPrintable(collection.error()));
     file_->settings().setValue(QStringLiteral("accounts"), lockedText);
     {
         const auto list = start(*keyring_);
         QCOMPARE(Await::deleteAccount(*list, 0).status, AccountList::Result::Status::Done);
+        // The old item waits for its removal, and its secret can't be read: a new password
+        // that failed could not put it back.
         QCOMPARE(Await::addAccount(*list,
                                    {QStringLiteral("L again"), lockedId, QStringLiteral("pw-new")})
                      .status,
-                 AccountList::Result::Status::Done);
+                 AccountList::Result::Status::Failed);
         QVERIFY(Await::settled(*list));
     }
-    // The old item is no longer to be removed: that would take the new password with it.
-    QVERIFY(!file_->storedValue(QStringLiteral("pendingRemovals")).isValid());
     QCOMPARE(collection.unlockAndRead(label_, lockedId), QStringLiteral("pw-locked"));
-    // Both items can be read now: the newer one is the account's.
-    QCOMPARE(nextStartReads(), QStringLiteral("locked@example.com:pw-new"));
 }
 
 // Before the user did anything, nothing may bring up the keyring's unlock prompt: a locked
