@@ -37,9 +37,12 @@ public:
 private:
     static void apply(QWidget* widget) {
         QPalette palette = widget->palette();
-        for (const QPalette::ColorGroup group :
-             {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        // A disabled control's secondary text ("Reading password…") still tells the user
+        // something: it reads as an enabled one's.
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
             palette.setColor(group, QPalette::PlaceholderText, SecondaryColour::of(palette, group));
+        palette.setColor(QPalette::Disabled, QPalette::PlaceholderText,
+                         palette.color(QPalette::Active, QPalette::PlaceholderText));
         widget->setPalette(palette);
     }
 };

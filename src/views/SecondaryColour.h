@@ -14,7 +14,8 @@ namespace SecondaryColour {
 QColor of(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 
 // Makes this colour the PlaceholderText role of the widget and of every widget inside it, and
-// keeps it so when the palette changes. Secondary texts draw in that role.
+// keeps it so when the palette changes. Secondary texts draw in that role; a disabled widget's
+// in the active colour.
 void follow(QWidget* widget);
 
 } // namespace SecondaryColour

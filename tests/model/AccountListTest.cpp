@@ -373,7 +373,8 @@ private slots:
 
         QCOMPARE(answers.given,
                  (QStringList{QStringLiteral("add d: failed"), QStringLiteral("add e: done")}));
-        QVERIFY2(answers.reasons[0].contains(QStringLiteral("the keyring said no")),
+        // The refusal by its kind; the store's own words are not the user's.
+        QVERIFY2(answers.reasons[0].contains(QStringLiteral("the system keyring refused it")),
                  qPrintable(answers.reasons[0]));
         QVERIFY2(answers.reasons[0].contains(QStringLiteral("“d”")),
                  qPrintable(answers.reasons[0]));

@@ -83,9 +83,12 @@ private slots:
             // The application hands its palette on from the event loop.
             QTRY_COMPARE(entry->palette().color(QPalette::Base), palette.color(QPalette::Base));
             for (const QWidget* widget : QList<QWidget*>{label, entry}) {
+                // A disabled widget's secondary text ("Reading password…") reads as an
+                // enabled one's.
                 for (const QPalette::ColorGroup group : groups)
                     QCOMPARE(widget->palette().color(group, QPalette::PlaceholderText),
-                             SecondaryColour::of(palette, group));
+                             SecondaryColour::of(
+                                 palette, group == QPalette::Disabled ? QPalette::Active : group));
                 QVERIFY(contrast(widget->palette().color(QPalette::PlaceholderText),
                                  palette.color(QPalette::Base)) >= 4.5);
             }
