@@ -96,17 +96,19 @@ void PlainButton::paintEvent(QPaintEvent*) {
 QColor PlainButton::focusRingColour() const {
     // The button draws no background: the ring stands on its parent's (a button's own role is
     // Button). The platform's accent where it stands out from that (a highlighted row is drawn
-    // in it), else the text colour that stands out more: some palettes' selected text is
-    // fainter than 3:1 on their highlight.
+    // in it), else whichever of the texts' colours and the list's background stands out most:
+    // some palettes' selected text is fainter than 3:1 on their highlight, light and dark.
     const QPalette::ColorRole surface =
         parentWidget() ? parentWidget()->backgroundRole() : QPalette::Window;
     const QColor background = palette().color(surface);
     const QColor accent = palette().color(QPalette::Highlight);
     if (ColourContrast::ratio(accent, background) >= focusContrast)
         return accent;
-    const QColor text = palette().color(textRoleOn(surface));
-    const QColor windowText = palette().color(QPalette::WindowText);
-    return ColourContrast::ratio(text, background) >= ColourContrast::ratio(windowText, background)
-               ? text
-               : windowText;
+    QColor best = palette().color(textRoleOn(surface));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Base}) {
+        const QColor candidate = palette().color(role);
+        if (ColourContrast::ratio(candidate, background) > ColourContrast::ratio(best, background))
+            best = candidate;
+    }
+    return best;
 }

@@ -8,6 +8,7 @@
 #include "ContentView.h"
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
+#include "PaletteTestSupport.h"
 #include "RecordingScriptingService.h"
 #include "SignInScript.h"
 #include "SlowCredentialStore.h"
@@ -24,6 +25,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -382,17 +384,27 @@ private slots:
     }
 
     void focusRingsStandOutFromWhereTheyAreDrawn_data() {
+        QTest::addColumn<QPalette>("palette");
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("index");
-        QTest::newRow("add button") << "Add account" << -1;
-        QTest::newRow("maker link") << "Dorvath" << -1;
-        QTest::newRow("password toggle on the current row") << "" << 0;
-        QTest::newRow("delete on the current row") << "" << 3;
+        const QList<std::pair<const char*, QPalette>> palettes{
+            {"light", PaletteTestSupport::light()},
+            {"Breeze Dark", PaletteTestSupport::breezeDark()}};
+        for (const auto& [name, palette] : palettes) {
+            QTest::addRow("%s: add button", name) << palette << "Add account" << -1;
+            QTest::addRow("%s: maker link", name) << palette << "Dorvath" << -1;
+            QTest::addRow("%s: password toggle on the current row", name) << palette << "" << 0;
+            QTest::addRow("%s: delete on the current row", name) << palette << "" << 3;
+        }
     }
 
     void focusRingsStandOutFromWhereTheyAreDrawn() {
+        QFETCH(QPalette, palette);
         QFETCH(QString, control);
         QFETCH(int, index);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QApplication::setPalette(palette);
         Window window(fourAccounts);
         AccountListCell* row = window.row(QStringLiteral("Home"));
         QWidget* target = nullptr;
@@ -408,7 +420,7 @@ private slots:
         row->controls()[1]->setFocus(Qt::TabFocusReason);
         QWidget* area = target->parentWidget();
         const QRect around = target->geometry();
-        const QImage before = area->grab(around).toImage();
+        const QImage unfocused = area->grab(around).toImage();
         target->setFocus(Qt::TabFocusReason);
         const QImage after = area->grab(around).toImage();
 
@@ -416,8 +428,8 @@ private slots:
         QHash<QPair<QRgb, QRgb>, int> changes;
         for (int y = 0; y < after.height(); ++y) {
             for (int x = 0; x < after.width(); ++x) {
-                if (after.pixel(x, y) != before.pixel(x, y))
-                    ++changes[{after.pixel(x, y), before.pixel(x, y)}];
+                if (after.pixel(x, y) != unfocused.pixel(x, y))
+                    ++changes[{after.pixel(x, y), unfocused.pixel(x, y)}];
             }
         }
         QVERIFY(!changes.isEmpty());
