@@ -12,7 +12,9 @@ set(linux_resources "${PROJECT_SOURCE_DIR}/resources/linux")
 # The program links only the system's libraries; its run path names just the folder of its own
 # module, relative to the program, so that it holds wherever the program is installed (Qt's
 # project setup would otherwise ask for $ORIGIN/../lib). The module needs no run path.
-set(module_folder "${CMAKE_INSTALL_LIBDIR}/vessoran")
+# Two levels below lib/: CPack would have the package's scripts call ldconfig for a shared object
+# one level below it, which is for libraries that other programs link, and lintian warns of it.
+set(module_folder "${CMAKE_INSTALL_LIBDIR}/vessoran/modules")
 cmake_path(RELATIVE_PATH module_folder BASE_DIRECTORY "${CMAKE_INSTALL_BINDIR}"
            OUTPUT_VARIABLE module_folder_from_program)
 set_target_properties(vessoran PROPERTIES INSTALL_RPATH "$ORIGIN/${module_folder_from_program}")
