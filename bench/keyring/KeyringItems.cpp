@@ -11,7 +11,8 @@ QString reason(const CredentialStore::Error& error) {
 } // namespace
 
 QString KeyringItems::store(const QString& service, const QString& account, const QString& secret) {
-    return reason(CredentialStore::createForPlatform(service)->store(account, secret));
+    return reason(CredentialStore::createForPlatform(service)->store(
+        account, secret, CredentialStore::Interaction::Allowed));
 }
 
 QString KeyringItems::clear(const QString& service) {
@@ -21,7 +22,9 @@ QString KeyringItems::clear(const QString& service) {
         return items.error.message;
     // One at a time: all at once, a thousand deletions outlast the D-Bus time-out.
     for (auto item = items.secrets.cbegin(); item != items.secrets.cend(); ++item) {
-        if (const CredentialStore::Error error = store->remove(item.key()); error.failed())
+        if (const CredentialStore::Error error =
+                store->remove(item.key(), CredentialStore::Interaction::Allowed);
+            error.failed())
             return error.message;
     }
     return {};

@@ -1,5 +1,7 @@
 #include "ModuleCredentialStore.h"
 
+#include <QCoreApplication>
+
 #include <dlfcn.h>
 
 namespace {
@@ -37,9 +39,12 @@ ModuleCredentialStore::~ModuleCredentialStore() = default;
 CredentialStore* ModuleCredentialStore::loaded() {
     std::call_once(loading_, [this] {
         QString reason;
-        if (const Create create = loadModule(&reason))
+        if (const Create create = loadModule(&reason)) {
             store_.reset(create(serviceLabel_));
-        else
+            const std::lock_guard lock(mutex_);
+            if (changed_)
+                subscribe();
+        } else
             loadError_ = {
                 Error::Kind::Unreachable,
                 QStringLiteral("The Secret Service module could not be loaded: %1").arg(reason)};
@@ -47,14 +52,30 @@ CredentialStore* ModuleCredentialStore::loaded() {
     return store_.get();
 }
 
-CredentialStore::Error ModuleCredentialStore::store(const QString& account, const QString& secret) {
+CredentialStore::Error ModuleCredentialStore::store(const QString& account, const QString& secret,
+                                                    Interaction interaction) {
     CredentialStore* store = loaded();
-    return store ? store->store(account, secret) : loadError_;
+    return store ? store->store(account, secret, interaction) : loadError_;
 }
 
-CredentialStore::Error ModuleCredentialStore::remove(const QString& account) {
+CredentialStore::Error ModuleCredentialStore::remove(const QString& account,
+                                                     Interaction interaction) {
     CredentialStore* store = loaded();
-    return store ? store->remove(account) : loadError_;
+    return store ? store->remove(account, interaction) : loadError_;
+}
+
+void ModuleCredentialStore::onUnlockedOrReplaced(std::function<void()> changed) {
+    const std::lock_guard lock(mutex_);
+    changed_ = std::move(changed);
+    if (store_)
+        subscribe();
+}
+
+void ModuleCredentialStore::subscribe() {
+    // Loaded on the worker: the announcements go to the thread that asked for them, the main one.
+    store_->onUnlockedOrReplaced([changed = changed_] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), changed, Qt::QueuedConnection);
+    });
 }
 
 CredentialStore::Items ModuleCredentialStore::readAll() {

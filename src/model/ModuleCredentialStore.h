@@ -2,6 +2,7 @@
 
 #include "CredentialStore.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -14,16 +15,22 @@ public:
     explicit ModuleCredentialStore(QString serviceLabel);
     ~ModuleCredentialStore() override;
 
-    Error store(const QString& account, const QString& secret) override;
-    Error remove(const QString& account) override;
+    Error store(const QString& account, const QString& secret, Interaction interaction) override;
+    Error remove(const QString& account, Interaction interaction) override;
     Items readAll() override;
+    // Passed on once the module is loaded, at the first call.
+    void onUnlockedOrReplaced(std::function<void()> changed) override;
 
 private:
     // The store the module made; nullptr, with the reason in loadError_, when it could not be
     // loaded.
     CredentialStore* loaded();
+    // With mutex_ held, once the module is loaded.
+    void subscribe();
 
     const QString serviceLabel_;
+    std::mutex mutex_;
+    std::function<void()> changed_;
     std::once_flag loading_;
     std::unique_ptr<CredentialStore> store_;
     Error loadError_;
