@@ -282,7 +282,8 @@ private slots:
 #endif
         const QString label = KeyringTestSupport::uniqueServiceLabel();
         const auto clear = qScopeGuard([&label] {
-            (void)TestCredentials::open(label)->remove(QStringLiteral("me@example.com"));
+            (void)TestCredentials::open(label)->remove(QStringLiteral("me@example.com"),
+                                                       CredentialStore::Interaction::Allowed);
         });
         // Qt has no Quit key on its offscreen platform: the application runs on an X server of its
         // own, as on a desktop.

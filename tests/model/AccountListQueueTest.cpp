@@ -538,8 +538,10 @@ void AccountListQueueTest::anAccountListedAgainKeepsItsPassword() {
     QFETCH(bool, inAnEarlierProcess);
     Fixture fixture(QStringLiteral("ab"));
     if (inAnEarlierProcess) {
-        QVERIFY(fixture.credentials->store(QStringLiteral("b"), QStringLiteral("new b")).kind ==
-                CredentialStore::Error::Kind::None);
+        QVERIFY(fixture.credentials
+                    ->store(QStringLiteral("b"), QStringLiteral("new b"),
+                            CredentialStore::Interaction::Allowed)
+                    .kind == CredentialStore::Error::Kind::None);
         fixture.settings.settings().setValue(QStringLiteral("pendingRemovals"),
                                              QStringList{QStringLiteral("b")});
         fixture.settings.settings().sync();

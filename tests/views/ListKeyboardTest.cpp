@@ -262,7 +262,8 @@ private slots:
         } else if (how == QLatin1String("Menu key")) {
             row->setFocus(Qt::TabFocusReason);
             // What the platform makes of the Menu key.
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5));
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                   row->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(row, &menu);
         } else {
             QWidget* target = how.endsWith(QLatin1String("Login")) ? row->controls()[2] : row;
