@@ -362,14 +362,11 @@ void AccountList::readKeptBackAgain() {
                      [](const AccountRow& row) { return row.password == Password::KeptBack; }) ||
         keptBackReadWaiting_.exchange(true))
         return;
-    worker_.run<AccountRows>(
-        this,
-        [this] {
-            keptBackReadWaiting_ = false;
-            readKeptBackPasswords();
-            return stored_.rows;
-        },
-        [this](const AccountRows& rows) { adopt(rows); });
+    worker_.run<bool>(this, [this] {
+        keptBackReadWaiting_ = false;
+        readKeptBackPasswords();
+        return true;
+    });
 }
 
 void AccountList::removePendingItems() {

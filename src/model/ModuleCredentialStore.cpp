@@ -40,8 +40,8 @@ CredentialStore* ModuleCredentialStore::loaded() {
     std::call_once(loading_, [this] {
         QString reason;
         if (const Create create = loadModule(&reason)) {
-            store_.reset(create(serviceLabel_));
             const std::lock_guard lock(mutex_);
+            store_.reset(create(serviceLabel_));
             if (changed_)
                 subscribe();
         } else
@@ -72,10 +72,15 @@ void ModuleCredentialStore::onUnlockedOrReplaced(std::function<void()> changed) 
 }
 
 void ModuleCredentialStore::subscribe() {
-    // Loaded on the worker: the announcements go to the thread that asked for them, the main one.
-    store_->onUnlockedOrReplaced([changed = changed_] {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), changed, Qt::QueuedConnection);
-    });
+    // The announcements come through the event loop of the thread that subscribes, which must be
+    // the main one: the module is loaded by the first call, on the worker, which has none.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [store = std::weak_ptr<CredentialStore>(store_), changed = changed_] {
+            if (const auto loaded = store.lock())
+                loaded->onUnlockedOrReplaced(changed);
+        },
+        Qt::QueuedConnection);
 }
 
 CredentialStore::Items ModuleCredentialStore::readAll() {

@@ -32,6 +32,6 @@ private:
     std::mutex mutex_;
     std::function<void()> changed_;
     std::once_flag loading_;
-    std::unique_ptr<CredentialStore> store_;
+    std::shared_ptr<CredentialStore> store_;
     Error loadError_;
 };

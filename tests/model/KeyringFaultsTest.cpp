@@ -165,6 +165,9 @@ void KeyringFaultsTest::keptBackPasswordsAreReadWhenAnotherKeyringTakesOver() {
                                     QStringLiteral("service"), label_, QStringLiteral("account"),
                                     QStringLiteral("a@example.com")},
                                    "pw-a");
+    // The application's first read reaches the keyring, whatever it answers; here the stand-in
+    // answers the list's first read, so the keyring is reached before.
+    (void)keyring_->readAll();
     SlowCredentialStore calls(*keyring_);
     calls.refuse(QStringLiteral("readAll"), QStringLiteral("No keyring answered."));
     AccountListStore store(file_->settings());

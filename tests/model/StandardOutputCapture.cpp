@@ -9,9 +9,16 @@
 StandardOutputCapture::StandardOutputCapture() {
     int ends[2];
     // Neither end blocks: a full pipe loses output, rather than hanging the test that prints.
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (::pipe(ends) != 0)
         return;
+    for (const int end : ends) {
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+    }
+#ifdef F_SETPIPE_SZ
+    // Linux lets a pipe hold more than its default 64 KiB.
     ::fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+#endif
     std::fflush(stdout);
     saved_ = ::dup(STDOUT_FILENO);
     ::dup2(ends[1], STDOUT_FILENO);
