@@ -334,8 +334,11 @@ vessoranCreateCredentialStore(const QString& serviceLabel) {
     return new SecretServiceCredentialStore(serviceLabel);
 }
 
+// The bus is reached here, on the thread that makes the store (the worker), not by the
+// subscription to its announcements, which the main thread makes.
 SecretServiceCredentialStore::SecretServiceCredentialStore(QString serviceLabel)
-    : serviceLabel_(std::move(serviceLabel)) {}
+    : serviceLabel_(std::move(serviceLabel))
+    , bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {}
 
 Error SecretServiceCredentialStore::store(const QString& account, const QString& secret,
                                           Interaction interaction) {
@@ -485,8 +488,6 @@ SecretServiceCredentialStore::~SecretServiceCredentialStore() {
 // GDBus calls back through the main context of the thread that subscribes; on the main thread
 // that is the process's default one, which Qt's event loop turns.
 void SecretServiceCredentialStore::onUnlockedOrReplaced(std::function<void()> changed) {
-    if (!bus_)
-        bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     auto* bus = static_cast<GDBusConnection*>(bus_);
     if (!bus)
         return;
