@@ -1,3 +1,4 @@
+#include "AccessibleTree.h"
 #include "AccountList.h"
 #include "AccountListCellAccessible.h"
 #include "AccountListStore.h"
@@ -23,24 +24,7 @@
 
 namespace {
 
-// The first shown interface under root, depth first, with the role and name.
-QAccessibleInterface* find(QAccessibleInterface* root, QAccessible::Role role,
-                           const QString& name) {
-    if (!root || root->state().invisible)
-        return nullptr;
-    if (root->role() == role && root->text(QAccessible::Name) == name)
-        return root;
-    for (int i = 0; i < root->childCount(); ++i) {
-        if (QAccessibleInterface* found = find(root->child(i), role, name))
-            return found;
-    }
-    return nullptr;
-}
-
-// Every top-level window of the application, as the tree's root shows them.
-QAccessibleInterface* application() {
-    return QAccessible::queryAccessibleInterface(qApp);
-}
+using namespace AccessibleTree;
 
 QStringList namesOf(QAccessibleInterface* root, QAccessible::Role role) {
     QStringList names;
@@ -72,18 +56,6 @@ void enter(const QString& label, const QString& text) {
     QAccessibleInterface* entry = find(application(), QAccessible::EditableText, label);
     QVERIFY2(entry, qPrintable(label));
     entry->setText(QAccessible::Value, text);
-}
-
-// Where the tree says the focus is, followed down to the control that has it.
-QAccessibleInterface* focused() {
-    QAccessibleInterface* focus = application()->focusChild();
-    while (focus) {
-        QAccessibleInterface* inner = focus->focusChild();
-        if (!inner || inner == focus)
-            break;
-        focus = inner;
-    }
-    return focus;
 }
 
 // The window on one stored account, "Home", and the scripts its Login buttons run.

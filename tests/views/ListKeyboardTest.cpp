@@ -1,3 +1,4 @@
+#include "AccessibleTree.h"
 #include "AccountList.h"
 #include "AccountListCell.h"
 #include "AccountListStore.h"
@@ -34,6 +35,8 @@
 // a screen reader reads it: where the focus is, and what is said when it moves.
 
 namespace {
+
+using namespace AccessibleTree;
 
 const QList<Account> fourAccounts{
     {QStringLiteral("Home"), QStringLiteral("home@example.com"), QStringLiteral("pw-home")},
@@ -88,22 +91,6 @@ struct Window {
     std::unique_ptr<AccountList> list;
     std::unique_ptr<ContentView> view;
 };
-
-QAccessibleInterface* application() {
-    return QAccessible::queryAccessibleInterface(qApp);
-}
-
-// Where the tree says the focus is, followed down to what has it.
-QAccessibleInterface* focused() {
-    QAccessibleInterface* focus = application()->focusChild();
-    while (focus) {
-        QAccessibleInterface* inner = focus->focusChild();
-        if (!inner || inner == focus)
-            break;
-        focus = inner;
-    }
-    return focus;
-}
 
 // What a screen reader says when the focus moves: the name and description of what has it.
 QString lastHeard() {
