@@ -9,6 +9,8 @@ SlowKeyringNotice::SlowKeyringNotice(QWidget* parent)
     hide();
     delay_.setSingleShot(true);
     delay_.setInterval(delayMilliseconds);
+    // A coarse timer may fire 5% early; the sentence says the keyring took this long.
+    delay_.setTimerType(Qt::PreciseTimer);
     connect(&delay_, &QTimer::timeout, this, [this] {
         show();
         emit shownChanged();
