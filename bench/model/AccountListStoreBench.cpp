@@ -176,6 +176,36 @@ void onTheMemoryDouble() {
     }
 }
 
+// A long backlog of removals, as a start finds it left by an earlier process: the time the list
+// takes to make on the thread that shows the window, and one change of the list saved, against
+// the same without a backlog.
+void withABacklog() {
+    std::printf("\nA backlog of pending removals, 30 records (median ms)\n");
+    std::printf("%8s %14s %12s\n", "pending", "make the list", "save 1 chg");
+    for (const int pending : {0, 100000}) {
+        QTemporaryDir folder;
+        QSettings settings(folder.filePath(settingsName), QSettings::IniFormat);
+        MemoryCredentialStore keyring;
+        const QList<Account> accounts = makeAccounts(30);
+        storeList(settings, keyring, accounts);
+        AccountListStore store(settings);
+        QSet<QString> backlog;
+        for (int i = 0; i < pending; ++i)
+            backlog.insert(QStringLiteral("gone-%1@example.com").arg(i));
+        if (store.writePendingRemovals(backlog))
+            std::abort();
+        // Made and ended before its worker's first job may start.
+        const double make = median(21, [&](int) { AccountList list(store, keyring); });
+        QList<Account> changed[2] = {accounts, accounts};
+        changed[1][15].customName += QStringLiteral(" (renamed)");
+        const double save = median(21, [&](int run) {
+            if (store.write(changed[(run + 1) % 2], backlog))
+                std::abort();
+        });
+        std::printf("%8d %14.3f %12.3f\n", pending, make, save);
+    }
+}
+
 // One first read in a new process, as the application makes it at start-up: the list and its
 // passwords.
 int firstRead(const QString& settingsFile, const QString& label) {
@@ -279,6 +309,7 @@ int main(int argc, char* argv[]) {
     if (arguments.size() == 4 && arguments[1] == QStringLiteral("--first-read"))
         return firstRead(arguments[2], arguments[3]);
     onTheMemoryDouble();
+    withABacklog();
     std::fflush(stdout);
     onTheSecretService(application.applicationFilePath());
     return 0;

@@ -85,7 +85,6 @@ AccountList::AccountList(AccountListStore& store, CredentialStore& credentials, 
             stored_.passwordsInText.insert(canonicalAccountId(contents.accounts[i].account));
     }
     stored_.rows = rows_;
-    stored_.pendingRemovals = contents.pendingRemovals;
 
     // First in line: every change is computed on the rows with their passwords.
     worker_.run<PasswordsRead>(
@@ -285,6 +284,8 @@ AccountList::PasswordsRead AccountList::readPasswords() {
     startGate_.acquire();
     if (closing_)
         return {};
+    // Here, not before the window: the backlog may be long.
+    stored_.pendingRemovals = store_.readPendingRemovals();
     fillPasswords(stored_.rows, credentials_.readAll());
     PasswordsRead read;
     // Passwords the stored text still carries move into the credential store. Refused, the text

@@ -15,13 +15,21 @@
 namespace {
 
 const QString accountsKey = QStringLiteral("accounts");
+// Where earlier versions kept the pending removals; read, and dropped at the next save.
 const QString pendingRemovalsKey = QStringLiteral("pendingRemovals");
 const QString windowFrameKey = QStringLiteral("Main Window");
+
+QString pendingRemovalsPath(const QString& preferences) {
+    const QFileInfo file(preferences);
+    return file.absoluteDir().filePath(file.completeBaseName() +
+                                       QStringLiteral("-pending-removals.json"));
+}
 
 } // namespace
 
 AccountListStore::AccountListStore(QSettings& settings)
-    : settings_(settings) {}
+    : settings_(settings)
+    , pendingRemovals_(pendingRemovalsPath(settings.fileName())) {}
 
 QString AccountListStore::fileName() const {
     return settings_.fileName();
@@ -84,8 +92,6 @@ std::optional<QString> AccountListStore::textInFile() const {
 
 AccountListStore::Contents AccountListStore::read() {
     Contents contents;
-    for (const QString& id : settings_.value(pendingRemovalsKey).toStringList())
-        contents.pendingRemovals.insert(canonicalAccountId(id));
     const StoredValue stored = storedValue();
     if (!stored.text)
         return contents;
@@ -107,16 +113,47 @@ AccountListStore::Contents AccountListStore::read() {
     return contents;
 }
 
+QSet<QString> AccountListStore::readPendingRemovals() {
+    recordedRemovals_ = pendingRemovals_.read();
+    return *recordedRemovals_ | removalsInPreferences();
+}
+
+QSet<QString> AccountListStore::removalsInPreferences() const {
+    QSet<QString> ids;
+    for (const QString& id : settings_.value(pendingRemovalsKey).toStringList())
+        ids.insert(canonicalAccountId(id));
+    return ids;
+}
+
+std::optional<WriteFailure> AccountListStore::recordRemovals(const QSet<QString>& ids) {
+    if (recordedRemovals_ == ids)
+        return std::nullopt;
+    std::optional<WriteFailure> failure = pendingRemovals_.write(ids);
+    if (failure)
+        recordedRemovals_.reset();
+    else
+        recordedRemovals_ = ids;
+    return failure;
+}
+
 std::optional<WriteFailure> AccountListStore::write(const QList<Account>& accounts,
                                                     const QSet<QString>& pendingRemovals) {
     // Text that cannot be read is replaced only once a copy of it is kept.
     if (unreadableText_ && keepUnreadableCopy(*unreadableText_).isEmpty())
         return WriteFailure{
             WriteFailure::Kind::CopyNotKept, {}, {}, QFileInfo(fileName()).absolutePath()};
+    // An ID recorded while the list still holds it keeps its password, and a removal done twice
+    // finds nothing: the record may say too much, but never too little.
+    if (!recordedRemovals_)
+        recordedRemovals_ = pendingRemovals_.read();
+    if (std::optional<WriteFailure> failure =
+            recordRemovals(*recordedRemovals_ | removalsInPreferences() | pendingRemovals))
+        return failure;
     const QVariant previousText = settings_.value(accountsKey);
     const QVariant previousRemovals = settings_.value(pendingRemovalsKey);
     settings_.setValue(accountsKey, QString::fromUtf8(AccountListCodec::encode(accounts)));
-    setPendingRemovals(pendingRemovals);
+    // Now in the file of its own.
+    settings_.remove(pendingRemovalsKey);
     if (std::optional<WriteFailure> failure = save()) {
         // What could not be saved must not seem saved to later reads in this process.
         for (const auto& [key, previous] : {std::pair{accountsKey, previousText},
@@ -129,6 +166,7 @@ std::optional<WriteFailure> AccountListStore::write(const QList<Account>& accoun
         return failure;
     }
     unreadableText_.reset();
+    (void)recordRemovals(pendingRemovals);
     return std::nullopt;
 }
 
@@ -142,25 +180,16 @@ std::optional<WriteFailure> AccountListStore::writeWindowFrame(const QByteArray&
 }
 
 std::optional<WriteFailure> AccountListStore::writePendingRemovals(const QSet<QString>& ids) {
+    if (std::optional<WriteFailure> failure = recordRemovals(ids))
+        return failure;
     const QVariant previous = settings_.value(pendingRemovalsKey);
-    setPendingRemovals(ids);
+    if (!previous.isValid())
+        return std::nullopt;
+    settings_.remove(pendingRemovalsKey);
     std::optional<WriteFailure> failure = save();
-    if (failure && previous.isValid())
+    if (failure)
         settings_.setValue(pendingRemovalsKey, previous);
-    else if (failure)
-        settings_.remove(pendingRemovalsKey);
     return failure;
-}
-
-void AccountListStore::setPendingRemovals(const QSet<QString>& ids) {
-    // An empty list would read back as no value at all: the key goes instead.
-    if (ids.isEmpty()) {
-        settings_.remove(pendingRemovalsKey);
-        return;
-    }
-    QStringList sorted(ids.cbegin(), ids.cend());
-    sorted.sort();
-    settings_.setValue(pendingRemovalsKey, sorted);
 }
 
 std::optional<WriteFailure> AccountListStore::save() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Account.h"
+#include "PendingRemovalsFile.h"
 #include "WriteFailure.h"
 
 #include <QList>
@@ -12,9 +13,9 @@
 class QSettings;
 
 // The account list as the preferences keep it: the records' text under "accounts" (their
-// passwords live in the credential store), the account IDs whose passwords are still to leave
-// the credential store, and, beside the preferences, a copy of stored text that cannot be read,
-// made before anything writes over it. Used by one thread at a time.
+// passwords live in the credential store); beside the preferences, the account IDs whose
+// passwords are still to leave the credential store, and a copy of stored text that cannot be
+// read, made before anything writes over it. Used by one thread at a time.
 class AccountListStore {
 public:
     struct Contents {
@@ -25,8 +26,6 @@ public:
         bool unreadable = false;
         // Where a copy of the unreadable text is kept; empty when none could be made.
         QString keptCopy;
-        // In their canonical spelling.
-        QSet<QString> pendingRemovals;
     };
 
     explicit AccountListStore(QSettings& settings);
@@ -34,8 +33,10 @@ public:
     // Never fails: text that cannot be read reads as the empty list and prints why, one line on
     // standard output.
     Contents read();
-    // Replaces the list and the pending removals in one save, on disk when it returns. On a
-    // failure nothing is changed.
+    // In their canonical spelling.
+    QSet<QString> readPendingRemovals();
+    // Replaces the list and the pending removals, on disk when it returns. On a failure the list
+    // is unchanged, and the record holds at least the removals it held and those asked for.
     std::optional<WriteFailure> write(const QList<Account>& accounts,
                                       const QSet<QString>& pendingRemovals);
     std::optional<WriteFailure> writePendingRemovals(const QSet<QString>& pendingRemovals);
@@ -57,12 +58,17 @@ private:
     // The value of "accounts" exactly as the preferences file has it; none when it is not there
     // (nothing on disk, or no text file on this platform).
     std::optional<QString> textInFile() const;
-    void setPendingRemovals(const QSet<QString>& ids);
+    // As earlier versions kept them.
+    QSet<QString> removalsInPreferences() const;
+    std::optional<WriteFailure> recordRemovals(const QSet<QString>& ids);
     std::optional<WriteFailure> save();
     // The copy's path, or empty when it could not be made.
     QString keepUnreadableCopy(const QString& text);
 
     QSettings& settings_;
+    PendingRemovalsFile pendingRemovals_;
+    // What the file of pending removals holds, once read or written.
+    std::optional<QSet<QString>> recordedRemovals_;
     // The unreadable text the last read found, until a write replaces it.
     std::optional<QString> unreadableText_;
     QString keptCopy_;

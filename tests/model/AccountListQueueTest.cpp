@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -221,7 +222,7 @@ void AccountListQueueTest::everyMomentLeavesAWholeList() {
     QVERIFY(fixture.slow.passOne());
     QVERIFY(Await::settled(list));
     QCOMPARE(fixture.nextProcessReads(), after);
-    QVERIFY(!fixture.settings.storedValue(QStringLiteral("pendingRemovals")).isValid());
+    QCOMPARE(fixture.settings.pendingRemovals(), QStringList());
 }
 
 void AccountListQueueTest::passwordsKeptBackShowOnceTheKeyringIsUnlocked() {
@@ -285,7 +286,7 @@ void AccountListQueueTest::aFailureLeavesTheListBefore() {
                                         : WriteFailure::Kind::SecretRefused);
     QCOMPARE(fixture.itemsInTheKeyring(), before);
     QCOMPARE(fixture.nextProcessReads(), before);
-    QVERIFY(!fixture.settings.storedValue(QStringLiteral("pendingRemovals")).isValid());
+    QCOMPARE(fixture.settings.pendingRemovals(), QStringList());
 }
 
 void AccountListQueueTest::anAbandonedChangeLeavesNothingBehind_data() {
@@ -354,7 +355,7 @@ void AccountListQueueTest::deletesComeBackWithTheirPasswordsInReverseOrder() {
              (QStringList{QStringLiteral("a back: done"), QStringLiteral("b back: done")}));
     QCOMPARE(rows(list), QStringLiteral("a:secret a b:secret b c:secret c"));
     QCOMPARE(fixture.nextProcessReads(), QStringLiteral("a:secret a b:secret b c:secret c"));
-    QVERIFY(!fixture.settings.storedValue(QStringLiteral("pendingRemovals")).isValid());
+    QCOMPARE(fixture.settings.pendingRemovals(), QStringList());
 }
 
 void AccountListQueueTest::aDeletionNoLongerOfferedTakesThePassword() {
@@ -373,7 +374,7 @@ void AccountListQueueTest::aDeletionNoLongerOfferedTakesThePassword() {
     list.release(*deleted.removed);
     QVERIFY(Await::settled(list));
     QCOMPARE(fixture.itemsInTheKeyring(), QStringLiteral("b:secret b c:secret c"));
-    QVERIFY(!fixture.settings.storedValue(QStringLiteral("pendingRemovals")).isValid());
+    QCOMPARE(fixture.settings.pendingRemovals(), QStringList());
 }
 
 void AccountListQueueTest::anAccountAddedAgainWinsOverTheUndo() {
@@ -527,29 +528,36 @@ void AccountListQueueTest::aChangeGivenUpIsFinishedOnce() {
 }
 
 void AccountListQueueTest::anAccountListedAgainKeepsItsPassword_data() {
-    QTest::addColumn<bool>("inAnEarlierProcess");
-    QTest::newRow("deleted, added again, the delete no longer offered") << false;
-    // A record of removals that lists an ID of the list (a file from an older version, or
-    // written by hand).
-    QTest::newRow("recorded as pending by an earlier process") << true;
+    QTest::addColumn<QString>("recorded");
+    QTest::newRow("deleted, added again, the delete no longer offered") << QString();
+    // A record of removals that lists an ID of the list (written by hand, or by a process that
+    // ended between the record and the list).
+    QTest::newRow("recorded as pending by an earlier process") << QStringLiteral("file");
+    // Older versions kept the record in the preferences.
+    QTest::newRow("recorded in the preferences by an older version")
+        << QStringLiteral("preferences");
 }
 
 void AccountListQueueTest::anAccountListedAgainKeepsItsPassword() {
-    QFETCH(bool, inAnEarlierProcess);
+    QFETCH(QString, recorded);
     Fixture fixture(QStringLiteral("ab"));
-    if (inAnEarlierProcess) {
+    if (!recorded.isEmpty()) {
         QVERIFY(fixture.credentials
                     ->store(QStringLiteral("b"), QStringLiteral("new b"),
                             CredentialStore::Interaction::Allowed)
                     .kind == CredentialStore::Error::Kind::None);
-        fixture.settings.settings().setValue(QStringLiteral("pendingRemovals"),
-                                             QStringList{QStringLiteral("b")});
-        fixture.settings.settings().sync();
+        if (recorded == QLatin1String("file")) {
+            fixture.settings.setPendingRemovals({QStringLiteral("b")});
+        } else {
+            fixture.settings.settings().setValue(QStringLiteral("pendingRemovals"),
+                                                 QStringList{QStringLiteral("b")});
+            fixture.settings.settings().sync();
+        }
     }
     fixture.makeList();
     AccountList& list = *fixture.list;
     QVERIFY(Await::settled(list));
-    if (!inAnEarlierProcess) {
+    if (recorded.isEmpty()) {
         const AccountList::Result deleted = Await::deleteAccount(list, 1);
         QVERIFY(deleted.removed);
         QCOMPARE(Await::addAccount(
@@ -560,6 +568,7 @@ void AccountListQueueTest::anAccountListedAgainKeepsItsPassword() {
     }
     QVERIFY(Await::settled(list));
     QCOMPARE(fixture.itemsInTheKeyring(), QStringLiteral("a:secret a b:new b"));
+    QCOMPARE(fixture.settings.pendingRemovals(), QStringList());
     QVERIFY(!fixture.settings.storedValue(QStringLiteral("pendingRemovals")).isValid());
     fixture.list.reset();
     QCOMPARE(fixture.nextProcessReads(), QStringLiteral("a:secret a b:new b"));
@@ -570,9 +579,8 @@ void AccountListQueueTest::removalsWaitWhileTheStoredTextIsUnreadable() {
     // unreadable text's copy may still list x: nothing is removed until a start reads the text.
     Fixture fixture(QStringLiteral("x"));
     fixture.settings.settings().setValue(QStringLiteral("accounts"), QStringLiteral("not a list"));
-    fixture.settings.settings().setValue(QStringLiteral("pendingRemovals"),
-                                         QStringList{QStringLiteral("x")});
     fixture.settings.settings().sync();
+    fixture.settings.setPendingRemovals({QStringLiteral("x")});
     fixture.makeList();
     AccountList& list = *fixture.list;
     QVERIFY(Await::settled(list));
@@ -585,7 +593,7 @@ void AccountListQueueTest::removalsWaitWhileTheStoredTextIsUnreadable() {
     QVERIFY(Await::settled(list));
     QCOMPARE(fixture.itemsInTheKeyring(), QStringLiteral("d:secret d x:secret x"));
     // The record of what is still to go survives the first change.
-    QCOMPARE(fixture.settings.storedValue(QStringLiteral("pendingRemovals")).toStringList(),
+    QCOMPARE(fixture.settings.pendingRemovals(),
              (QStringList{QStringLiteral("d"), QStringLiteral("x")}));
 
     // A start that reads the text does them.
@@ -601,8 +609,7 @@ void AccountListQueueTest::aLongBacklogOfRemovalsHoldsNothingUp() {
     QStringList backlog;
     for (int i = 0; i < 100000; ++i)
         backlog.append(QStringLiteral("gone-%1@example.com").arg(i));
-    fixture.settings.settings().setValue(QStringLiteral("pendingRemovals"), backlog);
-    fixture.settings.settings().sync();
+    fixture.settings.setPendingRemovals(backlog);
 
     QElapsedTimer clock;
     clock.start();
@@ -625,9 +632,11 @@ void AccountListQueueTest::aLongBacklogOfRemovalsHoldsNothingUp() {
     QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
     // The backlog is still being worked through, and what is left of it stays recorded.
     QVERIFY(list.isWorking());
+    // Each save of the list leaves the backlog alone.
+    QVERIFY2(QFileInfo(fixture.settings.fileName()).size() < 4096,
+             qPrintable(QString::number(QFileInfo(fixture.settings.fileName()).size())));
     fixture.list.reset();
-    const qsizetype left =
-        fixture.settings.storedValue(QStringLiteral("pendingRemovals")).toStringList().size();
+    const qsizetype left = fixture.settings.pendingRemovals().size();
     // Never less than what was not removed.
     QVERIFY2(left >= backlog.size() - fixture.slow.calls().filter(QStringLiteral("remove ")).size(),
              qPrintable(QString::number(left)));

@@ -325,13 +325,13 @@ void AccountListStoreKeyringTest::removesALockedItemAtTheNextStartOnceItCan() {
         QVERIFY(Await::settled(*list));
         QCOMPARE(list->size(), 0);
     }
-    QCOMPARE(file_->storedValue(QStringLiteral("pendingRemovals")).toString(), lockedId);
+    QCOMPARE(file_->pendingRemovals(), QStringList{lockedId});
     QCOMPARE(nextStartReads(), QString());
     QCOMPARE(collection.unlockAndRead(label_, lockedId), QStringLiteral("pw-locked"));
 
     QCOMPARE(nextStartReads(), QString());
     QVERIFY(keyring_->readAll().secrets.isEmpty());
-    QVERIFY(!file_->storedValue(QStringLiteral("pendingRemovals")).isValid());
+    QCOMPARE(file_->pendingRemovals(), QStringList());
 }
 
 void AccountListStoreKeyringTest::aRemovalCutOffByTheEndOfTheProcessIsDoneAtTheNextStart() {
@@ -346,12 +346,11 @@ void AccountListStoreKeyringTest::aRemovalCutOffByTheEndOfTheProcessIsDoneAtTheN
     items.sort();
     QCOMPARE(items,
              (QStringList{QStringLiteral("a@example.com"), QStringLiteral("b@example.com")}));
-    QCOMPARE(file_->storedValue(QStringLiteral("pendingRemovals")).toString(),
-             QStringLiteral("b@example.com"));
+    QCOMPARE(file_->pendingRemovals(), QStringList{QStringLiteral("b@example.com")});
 
     QCOMPARE(nextStartReads(), QStringLiteral("a@example.com:pw-a"));
     QCOMPARE(keyring_->readAll().secrets.keys(), QStringList{QStringLiteral("a@example.com")});
-    QVERIFY(!file_->storedValue(QStringLiteral("pendingRemovals")).isValid());
+    QCOMPARE(file_->pendingRemovals(), QStringList());
 }
 
 void AccountListStoreKeyringTest::anIdAddedAgainOverALockedItemIsRefused() {
@@ -383,8 +382,8 @@ void AccountListStoreKeyringTest::aLockedKeyringAtStartIsAskedNothing() {
     const QString inlineText =
         QStringLiteral(R"([{"customName":"A","account":"a@example.com","password":"pw-a"}])");
     file_->settings().setValue(QStringLiteral("accounts"), inlineText);
-    file_->settings().setValue(QStringLiteral("pendingRemovals"), lockedId);
     file_->settings().sync();
+    file_->setPendingRemovals({lockedId});
 
     UnlockRequests requests;
     QVERIFY(requests.watching());
@@ -399,7 +398,7 @@ void AccountListStoreKeyringTest::aLockedKeyringAtStartIsAskedNothing() {
     QCOMPARE(list->at(0).record.password, QStringLiteral("pw-a"));
     QCOMPARE(list->conversionFailure(), std::nullopt);
     QCOMPARE(file_->storedValue(QStringLiteral("accounts")).toString(), inlineText);
-    QCOMPARE(file_->storedValue(QStringLiteral("pendingRemovals")).toString(), lockedId);
+    QCOMPARE(file_->pendingRemovals(), QStringList{lockedId});
     QCOMPARE(collection.unlockAndRead(label_, lockedId), QStringLiteral("pw-locked"));
 }
 

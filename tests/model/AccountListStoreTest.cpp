@@ -54,6 +54,8 @@ private slots:
     void writesCompactTextWithoutPasswords();
     void pendingRemovalsGoWithTheList_data();
     void pendingRemovalsGoWithTheList();
+    void recordOfRemovalsReads_data();
+    void recordOfRemovalsReads();
     void valueOfAnotherTypeIsUnreadable_data();
     void valueOfAnotherTypeIsUnreadable();
     void unreadableTextIsCopiedBeforeItIsReplaced();
@@ -180,28 +182,91 @@ void AccountListStoreTest::writesCompactTextWithoutPasswords() {
 
 void AccountListStoreTest::pendingRemovalsGoWithTheList_data() {
     QTest::addColumn<QStringList>("pending");
-    QTest::newRow("none: no key at all") << QStringList();
+    QTest::newRow("none: no record at all") << QStringList();
     QTest::newRow("one") << QStringList{QStringLiteral("gone@example.com")};
     QTest::newRow("several, one spelled apart")
         << QStringList{QStringLiteral("b@example.com"), QStringLiteral("jos\u00e9@example.com")};
 }
 
+// The record of removals is a file of its own: the preferences, saved at each change, never
+// carry it.
 void AccountListStoreTest::pendingRemovalsGoWithTheList() {
     QFETCH(QStringList, pending);
     TemporarySettings file;
     AccountListStore store(file.settings());
     QVERIFY(!store.write(threeAccounts, {pending.cbegin(), pending.cend()}));
 
-    QCOMPARE(file.storedValue(QStringLiteral("pendingRemovals")).isValid(), !pending.isEmpty());
+    QCOMPARE(file.pendingRemovals(), pending);
+    QVERIFY(!file.storedValue(QStringLiteral("pendingRemovals")).isValid());
     QSettings next(file.fileName(), QSettings::IniFormat);
-    QCOMPARE(AccountListStore(next).read().pendingRemovals,
+    QCOMPARE(AccountListStore(next).readPendingRemovals(),
              QSet<QString>(pending.cbegin(), pending.cend()));
     QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(), threeAccountsText);
 
     // Written on their own, the list stays as it is.
     QVERIFY(!store.writePendingRemovals({}));
-    QVERIFY(!file.storedValue(QStringLiteral("pendingRemovals")).isValid());
+    QCOMPARE(file.pendingRemovals(), QStringList());
+    QCOMPARE(QFileInfo(file.fileName()).absoluteDir().entryList(QDir::Files),
+             QStringList{QFileInfo(file.fileName()).fileName()});
     QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(), threeAccountsText);
+}
+
+void AccountListStoreTest::recordOfRemovalsReads_data() {
+    QTest::addColumn<QByteArray>("record");
+    // What an earlier version left under "pendingRemovals" in the preferences.
+    QTest::addColumn<QByteArray>("inPreferences");
+    QTest::addColumn<QStringList>("pending");
+    QTest::addColumn<int>("printedLines");
+    const QString jose = QStringLiteral("jos\u00e9@example.com");
+    QTest::newRow("a record") << QByteArray(R"(["a@example.com","b@example.com"])") << QByteArray()
+                              << QStringList{QStringLiteral("a@example.com"),
+                                             QStringLiteral("b@example.com")}
+                              << 0;
+    QTest::newRow("an ID spelled apart, by hand")
+        << QByteArray("[\"jose\xcc\x81@example.com\"]") << QByteArray() << QStringList{jose} << 0;
+    QTest::newRow("kept by an earlier version in the preferences")
+        << QByteArray() << QByteArray("a@example.com, b@example.com")
+        << QStringList{QStringLiteral("a@example.com"), QStringLiteral("b@example.com")} << 0;
+    QTest::newRow("both") << QByteArray(R"(["a@example.com"])") << QByteArray("b@example.com")
+                          << QStringList{QStringLiteral("a@example.com"),
+                                         QStringLiteral("b@example.com")}
+                          << 0;
+    // Then the removals of passwords that no account uses are lost, nothing else.
+    QTest::newRow("not JSON") << QByteArray("a@example.com") << QByteArray() << QStringList() << 1;
+    QTest::newRow("not a list of texts")
+        << QByteArray(R"(["a@example.com",1])") << QByteArray() << QStringList() << 1;
+}
+
+void AccountListStoreTest::recordOfRemovalsReads() {
+    QFETCH(QByteArray, record);
+    QFETCH(QByteArray, inPreferences);
+    QFETCH(QStringList, pending);
+    QFETCH(int, printedLines);
+    TemporarySettings file;
+    const QDir folder = QFileInfo(file.fileName()).absoluteDir();
+    const auto writeFile = [](const QString& path, const QByteArray& content) {
+        QFile written(path);
+        return written.open(QIODevice::WriteOnly) && written.write(content) == content.size();
+    };
+    QVERIFY(writeFile(
+        file.fileName(),
+        "[General]\naccounts=\"[]\"\n" +
+            (inPreferences.isEmpty() ? QByteArray() : "pendingRemovals=" + inPreferences + "\n")));
+    if (!record.isEmpty())
+        QVERIFY(
+            writeFile(folder.filePath(QStringLiteral("Vessoran-pending-removals.json")), record));
+
+    QSettings settings(file.fileName(), QSettings::IniFormat);
+    AccountListStore store(settings);
+    StandardOutputCapture output;
+    const QSet<QString> read = store.readPendingRemovals();
+    QCOMPARE(output.lines().size(), printedLines);
+    QCOMPARE(read, QSet<QString>(pending.cbegin(), pending.cend()));
+
+    // The next save of the list moves them all into the record, and the preferences forget them.
+    QVERIFY(!store.write(threeAccounts, read));
+    QCOMPARE(file.pendingRemovals(), pending);
+    QVERIFY(!file.storedValue(QStringLiteral("pendingRemovals")).isValid());
 }
 
 void AccountListStoreTest::valueOfAnotherTypeIsUnreadable_data() {
@@ -349,12 +414,12 @@ void AccountListStoreTest::aFailedSaveChangesNothing() {
     QVERIFY(failure);
     QCOMPARE(failure->kind, WriteFailure::Kind::ListNotWritten);
     QCOMPARE(failure->path, fileName);
-    QVERIFY(store.writePendingRemovals({}));
+    // The record of removals, a file of its own, fails with its folder or the disk.
+    if (fault != QLatin1String("folder"))
+        QVERIFY(store.writePendingRemovals({QStringLiteral("other@example.com")}));
 
     // What could not be saved does not seem saved to this process either.
     QCOMPARE(file.settings().value(QStringLiteral("accounts")).toString(), threeAccountsText);
-    QCOMPARE(file.settings().value(QStringLiteral("pendingRemovals")).toString(),
-             QStringLiteral("earlier@example.com"));
 
     if (fault == QStringLiteral("full disk")) {
         fullDisk.reset();
@@ -364,11 +429,13 @@ void AccountListStoreTest::aFailedSaveChangesNothing() {
     } else {
         QVERIFY(QDir(fileName).removeRecursively());
     }
+    // The record keeps what it held.
+    QCOMPARE(file.pendingRemovals(), QStringList{QStringLiteral("earlier@example.com")});
     QVERIFY(!store.write(added, {}));
     QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(),
              QString(threeAccountsText).chopped(1) +
                  QStringLiteral(R"(,{"customName":"New","account":"new@example.com"}])"));
-    QVERIFY(!file.storedValue(QStringLiteral("pendingRemovals")).isValid());
+    QCOMPARE(file.pendingRemovals(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreTest)

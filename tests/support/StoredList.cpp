@@ -16,7 +16,7 @@ QString StoredList::write(QSettings& settings, CredentialStore& credentials,
     StoredAccounts before;
     for (const Account& account : contents.accounts)
         before.rows.append({0, account, AccountRow::Password::NotRead});
-    before.pendingRemovals = contents.pendingRemovals;
+    before.pendingRemovals = store.readPendingRemovals();
     AccountRows after;
     for (const Account& account : accounts)
         after.append({0, account, AccountRow::Password::Known});

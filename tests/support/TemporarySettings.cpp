@@ -1,6 +1,7 @@
 #include "TemporarySettings.h"
 
 #include <QFile>
+#include <QTest>
 
 TemporarySettings::TemporarySettings()
     : settings_(folder_.filePath(QStringLiteral("Vessoran.conf")), QSettings::IniFormat) {}
@@ -13,4 +14,19 @@ QVariant TemporarySettings::storedValue(const QString& key) const {
     if (!QFile::copy(fileName(), copy))
         return {};
     return QSettings(copy, QSettings::IniFormat).value(key);
+}
+
+QStringList TemporarySettings::pendingRemovals() const {
+    const QSet<QString> ids = removalsFile().read();
+    QStringList sorted(ids.cbegin(), ids.cend());
+    sorted.sort();
+    return sorted;
+}
+
+void TemporarySettings::setPendingRemovals(const QStringList& ids) {
+    QVERIFY(!removalsFile().write({ids.cbegin(), ids.cend()}));
+}
+
+PendingRemovalsFile TemporarySettings::removalsFile() const {
+    return PendingRemovalsFile(folder_.filePath(QStringLiteral("Vessoran-pending-removals.json")));
 }
