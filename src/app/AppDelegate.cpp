@@ -43,8 +43,7 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    // Before the list's worker, the one user of the settings from then on, is there.
-    savedFrame_ = store_.windowFrame();
+    // Its worker reads the stored list meanwhile.
     accounts_ = std::make_unique<AccountList>(store_, *credentials_);
     auto* content = new ContentView(*accounts_, Vessoran::shared());
     window_ = std::make_unique<QWidget>();
@@ -55,6 +54,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                               window_->screen()->availableGeometry());
     window_->setGeometry(centred);
     window_->setWindowTitle(tr("Vessoran"));
+    savedFrame_ = accounts_->savedWindowFrame();
     restoreFrame(centred);
 
     // From every window, forms included: a shortcut of the main window would be blocked by its
@@ -74,8 +74,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 
     bringWindowForward();
 
-    // Once the window is up, over it.
-    QTimer::singleShot(0, this, [this] {
+    // Over the window, which is up by then.
+    connect(accounts_.get(), &AccountList::listArrived, this, [this] {
         if (accounts_->storedListUnreadable())
             Alert::show(window_.get(), tr("The saved accounts could not be read"),
                         unreadableListNotice());

@@ -74,19 +74,20 @@ AccountList::AccountList(AccountListStore& store, CredentialStore& credentials, 
     : QAbstractListModel(parent)
     , store_(store)
     , credentials_(credentials) {
-    AccountListStore::Contents contents = store_.read();
-    unreadable_ = contents.unreadable;
-    keptCopy_ = contents.keptCopy;
-    for (qsizetype i = 0; i < contents.accounts.size(); ++i) {
-        const bool inText = contents.passwordInline[i];
-        rows_.append(
-            {nextKey_++, contents.accounts[i], inText ? Password::Known : Password::NotRead});
-        if (inText)
-            stored_.passwordsInText.insert(canonicalAccountId(contents.accounts[i].account));
-    }
-    stored_.rows = rows_;
-
-    // First in line: every change is computed on the rows with their passwords.
+    // First in line: every change is computed on the stored rows, and the window waits for its
+    // frame. Read here, a long list would hold up the window that shows it.
+    worker_.run<ListRead>(
+        this, [this] { return readList(); },
+        [this](const ListRead& read) {
+            unreadable_ = read.unreadable;
+            keptCopy_ = read.keptCopy;
+            listRead_ = true;
+            beginResetModel();
+            rows_ = read.rows;
+            endResetModel();
+            emit listArrived();
+        });
+    // Then every change is computed on the rows with their passwords.
     worker_.run<PasswordsRead>(
         this, [this] { return readPasswords(); },
         [this](const PasswordsRead& read) {
@@ -112,6 +113,10 @@ AccountList::AccountList(AccountListStore& store, CredentialStore& credentials, 
 AccountList::~AccountList() {
     closing_ = true;
     startGate_.release();
+}
+
+QByteArray AccountList::savedWindowFrame() {
+    return savedFrame_.get();
 }
 
 qsizetype AccountList::position(quint64 key) const {
@@ -280,6 +285,20 @@ void AccountList::finish(const std::shared_ptr<ChangeTicket>& change) {
         emit changesFinished();
 }
 
+AccountList::ListRead AccountList::readList() {
+    frameRead_.set_value(store_.windowFrame());
+    AccountListStore::Contents contents = store_.read();
+    storedTextUnreadable_ = contents.unreadable;
+    for (qsizetype i = 0; i < contents.accounts.size(); ++i) {
+        const bool inText = contents.passwordInline[i];
+        stored_.rows.append(
+            {nextKey_++, contents.accounts[i], inText ? Password::Known : Password::NotRead});
+        if (inText)
+            stored_.passwordsInText.insert(canonicalAccountId(contents.accounts[i].account));
+    }
+    return {stored_.rows, contents.unreadable, contents.keptCopy};
+}
+
 AccountList::PasswordsRead AccountList::readPasswords() {
     startGate_.acquire();
     if (closing_)
@@ -373,7 +392,7 @@ void AccountList::readKeptBackAgain() {
 void AccountList::removePendingItems() {
     // Removals recorded before the stored text became unreadable may be of passwords that its
     // kept copy still needs: they wait for a start that reads the stored text.
-    if (closing_ || unreadable_)
+    if (closing_ || storedTextUnreadable_)
         return;
     // A slice at a time, each at the back of the line: changes asked meanwhile go first.
     constexpr std::chrono::milliseconds slice(200);

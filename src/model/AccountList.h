@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -25,7 +26,7 @@ class CredentialStore;
 // hands work to another thread: each change goes, in the order asked, to one worker, which
 // computes it on the list as the changes before it left it and stores it
 // (AccountListTransaction); its answer comes back here, on the thread that asked, and only then
-// do the rows change. The first job of the worker reads the passwords.
+// do the rows change. The first jobs of the worker read the stored list, then its passwords.
 class AccountList : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY(AccountList)
@@ -45,11 +46,17 @@ public:
     };
     using Reply = std::function<void(const Result&)>;
 
-    // Reads the stored list; its passwords are read once the event loop turns.
+    // Reads the stored list on the worker, and its passwords once the event loop turns: the list
+    // starts empty, and its rows come with listArrived().
     AccountList(AccountListStore& store, CredentialStore& credentials, QObject* parent = nullptr);
     ~AccountList() override;
 
-    // The stored text could not be read when this list was made: it starts empty, and the text
+    // The main window's frame, saved with the list's preferences: the worker reads it first,
+    // and this waits for it.
+    QByteArray savedWindowFrame();
+    // The stored list has been read, and the rows are its records.
+    bool listRead() const { return listRead_; }
+    // Once the list is read: its stored text could not be read. The list is empty, and the text
     // is kept in a copy (keptCopy(), empty when none could be made) or else left in place.
     bool storedListUnreadable() const { return unreadable_; }
     QString keptCopy() const { return keptCopy_; }
@@ -113,6 +120,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 signals:
+    // The stored list was read; the rows are its records, their passwords not read yet.
+    void listArrived();
     // The first read of the passwords answered; the rows show them.
     void passwordsArrived();
     // The last change asked for is done (written, refused, failed or abandoned).
@@ -132,6 +141,11 @@ private:
         // The rows as stored afterwards, when they changed.
         std::optional<AccountRows> rows;
     };
+    struct ListRead {
+        AccountRows rows;
+        bool unreadable = false;
+        QString keptCopy;
+    };
     struct PasswordsRead {
         AccountRows rows;
         std::optional<WriteFailure> conversionFailure;
@@ -140,6 +154,7 @@ private:
     std::shared_ptr<ChangeTicket> change(Editor editor, QObject* receiver, Reply reply);
     void finish(const std::shared_ptr<ChangeTicket>& change);
     // On the worker.
+    ListRead readList();
     PasswordsRead readPasswords();
     Answer store(const Editor& editor, ChangeTicket& ticket);
     void readKeptBackPasswords();
@@ -154,7 +169,11 @@ private:
     AccountListStore& store_;
     CredentialStore& credentials_;
     AccountRows rows_;
-    quint64 nextKey_ = 1;
+    // Rows are made on both threads.
+    std::atomic<quint64> nextKey_ = 1;
+    std::promise<QByteArray> frameRead_;
+    std::shared_future<QByteArray> savedFrame_ = frameRead_.get_future().share();
+    bool listRead_ = false;
     bool unreadable_ = false;
     QString keptCopy_;
     std::optional<WriteFailure> conversionFailure_;
@@ -166,6 +185,7 @@ private:
 
     // Only the worker touches these, once this list is made.
     StoredAccounts stored_;
+    bool storedTextUnreadable_ = false;
     // Deleted account IDs whose passwords wait for release().
     QSet<QString> held_;
     // When the progress of the removals is next written down.

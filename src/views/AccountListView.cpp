@@ -125,15 +125,17 @@ QRect AccountListView::rowRect(qsizetype row) const {
 void AccountListView::fitContent() {
     const int width = viewport()->width();
     const qsizetype rows = accounts_.size();
-    // The message is measured only when it shows: its large font is loaded for it alone.
-    const int messageHeight = rows ? 0 : emptyMessage_->sizeHint().height() + 2 * rowSpacing;
+    // Not before the list is read, which may hold accounts. The message is measured only when it
+    // shows: its large font is loaded for it alone.
+    const bool empty = rows == 0 && accounts_.listRead();
+    const int messageHeight = empty ? emptyMessage_->sizeHint().height() + 2 * rowSpacing : 0;
     content_->resize(width,
                      rowsTop() + (rows ? int(rows) * rowHeight() : messageHeight) + bottomSpace_);
     addButton_->setGeometry(sideInset, rowSpacing, width - 2 * sideInset, addButtonHeight_);
-    if (rows == 0)
+    if (empty)
         emptyMessage_->setGeometry(sideInset, rowsTop() + rowSpacing, width - 2 * sideInset,
                                    messageHeight - 2 * rowSpacing);
-    emptyMessage_->setVisible(rows == 0);
+    emptyMessage_->setVisible(empty);
     layoutRows();
 }
 

@@ -47,7 +47,11 @@ struct Fixture {
         KeyringTestSupport::clearService(serviceLabel);
     }
 
-    void makeList() { list = std::make_unique<AccountList>(store, slow); }
+    void makeList() {
+        list = std::make_unique<AccountList>(store, slow);
+        if (!Await::listRead(*list))
+            qFatal("the list was not read");
+    }
 
     // What a process started now would read: killed at this moment, this is what is left.
     QString nextProcessReads() { return NextStart::reads(settings.fileName(), serviceLabel); }

@@ -64,6 +64,8 @@ struct HeldKeyring {
             qFatal("%s", qPrintable(error));
         slow.hold();
         list = std::make_unique<AccountList>(store, slow);
+        if (!Await::listRead(*list))
+            qFatal("the list was not read");
     }
     // A list still waiting for the keyring would wait for ever on the way out.
     ~HeldKeyring() {
@@ -307,8 +309,6 @@ private slots:
             QCOMPARE(process.list->at(row).password, AccountRow::Password::NotRead);
             QVERIFY(process.list->at(row).record.password.isEmpty());
         }
-        // Asked for once the event loop turns, after the window showing the rows is built.
-        QCOMPARE(process.slow.calls(), QStringList());
         QTRY_COMPARE(process.slow.waiting(), QStringList{QStringLiteral("readAll")});
 
         process.slow.release();
@@ -390,6 +390,7 @@ private slots:
         AccountListStore store(settings.settings());
         StandardOutputCapture quiet;
         AccountList list(store, *credentials);
+        QVERIFY(Await::listRead(list));
         QCOMPARE(list.size(), 0);
         QVERIFY(list.storedListUnreadable());
         QVERIFY(QFile::exists(list.keptCopy()));

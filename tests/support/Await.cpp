@@ -22,6 +22,10 @@ template <typename Call> AccountList::Result awaitResult(Call call) {
 
 } // namespace
 
+bool Await::listRead(AccountList& accounts) {
+    return QTest::qWaitFor([&] { return accounts.listRead(); }, limit);
+}
+
 bool Await::settled(AccountList& accounts) {
     return QTest::qWaitFor(
         [&] {

@@ -6,6 +6,8 @@
 // then an answer that fails the test), so that a test reads as a sequence of steps.
 namespace Await {
 
+// Until the stored list is read: its rows are there, their passwords may not be.
+bool listRead(AccountList& accounts);
 // Until the list's passwords are read, no change is left to write, and the list's work in the
 // credential store is done.
 bool settled(AccountList& accounts);

@@ -77,7 +77,7 @@ struct Fixture {
         view = std::make_unique<ContentView>(*list, runner);
         view->resize(480, 300);
         view->show();
-        if (!QTest::qWaitForWindowExposed(view.get()))
+        if (!QTest::qWaitForWindowExposed(view.get()) || !Await::listRead(*list))
             qFatal("The window did not show");
         return *view;
     }
@@ -189,6 +189,22 @@ private slots:
         QTest::mouseClick(fixture.button(QStringLiteral("Dorvath")), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         QCOMPARE(opened, QList<QUrl>{QUrl(QString::fromUtf8(BuildInfo::makerUrl))});
+    }
+
+    void theListIsNeverEmptyBeforeItIsRead() {
+        // The worker reads the stored list while the window is built and shown: until the rows
+        // come, the window must not say there are none.
+        Fixture fixture;
+        fixture.storeAccounts(accounts(QStringLiteral("ab")));
+        fixture.list = std::make_unique<AccountList>(fixture.store, fixture.keyring);
+        fixture.view = std::make_unique<ContentView>(*fixture.list, fixture.runner);
+        fixture.view->resize(480, 300);
+        fixture.view->show();
+        QVERIFY(!fixture.list->listRead());
+        QVERIFY(!fixture.label(QStringLiteral("Please add an account")));
+        QVERIFY(Await::listRead(*fixture.list));
+        QCOMPARE(fixture.shownIds(), QStringLiteral("ab"));
+        QVERIFY(!fixture.label(QStringLiteral("Please add an account")));
     }
 
     void rowsFollowTheStoredOrder() {
