@@ -45,6 +45,7 @@ private slots:
     void init();
     void cleanup();
     void cleanupTestCase();
+    void aKeyringThatRestartsIsReachedAgain_data();
     void aKeyringThatRestartsIsReachedAgain();
     void aLockedCollectionLoadedFromDiskKeepsItsPasswordBack();
     void keptBackPasswordsAreReadWhenAnotherKeyringTakesOver();
@@ -104,22 +105,33 @@ bool KeyringFaultsTest::restartKeyring() {
            QTest::qWaitFor([&] { return !running(before); }, 20000);
 }
 
+void KeyringFaultsTest::aKeyringThatRestartsIsReachedAgain_data() {
+    QTest::addColumn<bool>("beforeTheFirstRead");
+    QTest::newRow("between the first read and a change") << false;
+    QTest::newRow("before the first read") << true;
+}
+
 void KeyringFaultsTest::aKeyringThatRestartsIsReachedAgain() {
-    // Stored by other processes: the list is the first in this one to reach the keyring, from
-    // its worker, as in the application.
+    QFETCH(bool, beforeTheFirstRead);
+    // Stored by other processes.
     file_->settings().setValue(QStringLiteral("accounts"),
                                QStringLiteral(R"([{"customName":"A","account":"a@example.com"}])"));
     KeyringTestSupport::secretTool({QStringLiteral("store"), QStringLiteral("--label=A"),
                                     QStringLiteral("service"), label_, QStringLiteral("account"),
                                     QStringLiteral("a@example.com")},
                                    "pw-a");
+    // The daemon crashes and comes back, or another provider takes the name: libsecret's
+    // connection and session belong to the one before.
+    if (beforeTheFirstRead) {
+        QCOMPARE(keyring_->readAll().error.kind, CredentialStore::Error::Kind::None);
+        QVERIFY(restartKeyring());
+    }
     AccountListStore store(file_->settings());
     AccountList list(store, *keyring_);
     QVERIFY(Await::settled(list));
-
-    // The daemon crashes and comes back, or another provider takes the name: libsecret's
-    // connection and session belong to the one before.
-    QVERIFY(restartKeyring());
+    QCOMPARE(list.at(0).record.password, QStringLiteral("pw-a"));
+    if (!beforeTheFirstRead)
+        QVERIFY(restartKeyring());
 
     QCOMPARE(Await::addAccount(list, {QStringLiteral("B"), QStringLiteral("b@example.com"),
                                       QStringLiteral("pw-b")})
