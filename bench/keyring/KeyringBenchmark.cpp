@@ -7,7 +7,7 @@
 //
 //   KeyringBenchmark [--runs N]          launch timed to the first paint (offscreen)
 //   KeyringBenchmark --mapwait PATH      launch timed to the mapped window on a real X server,
-//                                        as ../shared/tools/mapwait.c measures it (under Xvfb)
+//                                        as bench/tools/mapwait measures it (under Xvfb)
 //
 // Run it inside dbus-run-session -- scripts/with-keyring: it fills the keyring with 1,040 items
 // of its own and removes them at the end.

@@ -7,7 +7,7 @@
 // is the median of the rounds' own ratios, so that a machine busy with other work slows all
 // three alike.
 //
-// The window is waited for as ../shared/tools/mapwait.c waits for it: the first MapNotify on
+// The window is waited for as bench/tools/mapwait waits for it: the first MapNotify on
 // the root window of a window with the title. A launch that ends without a window (the X server
 // may drop a connection as it is made; Xvfb does now and then) is started again, and counted.
 //

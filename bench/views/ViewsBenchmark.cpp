@@ -8,7 +8,7 @@
 //   ViewsBenchmark --keyring       also the launch with 100 accounts on the Secret Service
 //                                  (run it under dbus-run-session -- scripts/with-keyring)
 //   ViewsBenchmark --mapwait PATH  launch times to the mapped window on a real X server, as
-//                                  ../shared/tools/mapwait.c measures them (run it under Xvfb)
+//                                  bench/tools/mapwait measures them (run it under Xvfb)
 
 #include "AccountListCell.h"
 #include "AccountListCodec.h"
