@@ -1,6 +1,7 @@
 #include "PendingRemovalsFile.h"
 
 #include "Account.h"
+#include "FileSync.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,23 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace {
-
-// A rename or an unlink is on disk only once its folder is.
-bool syncFolderOf(const QString& path) {
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_CLOEXEC | O_DIRECTORY);
-    if (folder < 0)
-        return false;
-    const bool synced = ::fsync(folder) == 0;
-    ::close(folder);
-    return synced;
-}
-
-} // namespace
 
 PendingRemovalsFile::PendingRemovalsFile(QString path)
     : path_(std::move(path)) {}
@@ -57,7 +41,7 @@ std::optional<WriteFailure> PendingRemovalsFile::write(const QSet<QString>& ids)
             return std::nullopt;
         if (!QFile::remove(path_))
             return notWritten;
-        if (!syncFolderOf(path_))
+        if (!FileSync::folderOf(path_))
             return WriteFailure{WriteFailure::Kind::ListNotOnDisk, {}, {}, path_};
         return std::nullopt;
     }
@@ -75,7 +59,7 @@ std::optional<WriteFailure> PendingRemovalsFile::write(const QSet<QString>& ids)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
         file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
         return notWritten;
-    if (!syncFolderOf(path_))
+    if (!FileSync::folderOf(path_))
         return WriteFailure{WriteFailure::Kind::ListNotOnDisk, {}, {}, path_};
     return std::nullopt;
 }
