@@ -39,6 +39,10 @@ struct Fixture {
         if (!Await::settled(*list))
             qFatal("the list's passwords were not read");
     }
+    ~Fixture() {
+        list.reset();
+        KeyringTestSupport::clearService(serviceLabel);
+    }
 
     QList<Account> readBack() { return StoredList::read(settings.fileName(), *credentials); }
 
@@ -71,6 +75,7 @@ struct HeldKeyring {
     ~HeldKeyring() {
         slow.release();
         list.reset();
+        KeyringTestSupport::clearService(serviceLabel);
     }
 
     QList<Account> readBack() { return StoredList::read(settings.fileName(), *credentials); }

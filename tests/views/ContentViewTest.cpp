@@ -62,7 +62,12 @@ struct Fixture {
         , runner(std::make_unique<RecordingScriptingService>(scripts),
                  std::make_unique<AnsweringAccessibilityPermission>()) {}
     // A call still held in the keyring would keep the list from going.
-    ~Fixture() { keyring.release(); }
+    ~Fixture() {
+        keyring.release();
+        view.reset();
+        list.reset();
+        KeyringTestSupport::clearService(serviceLabel);
+    }
 
     // As an earlier run stored them.
     void storeAccounts(const QList<Account>& stored) {
@@ -79,6 +84,8 @@ struct Fixture {
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()) || !Await::listRead(*list))
             qFatal("The window did not show");
+        // The rows' arrival lays the window out again (a scroll bar may come).
+        QCoreApplication::sendPostedEvents();
         return *view;
     }
 
