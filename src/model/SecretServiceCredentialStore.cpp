@@ -194,6 +194,38 @@ Error search(Attempt& attempt, SecretService* service, GHashTable* query, Search
     return error ? attempt.fail(Error::Kind::Unreachable, error.get()) : Error{};
 }
 
+// GetSecrets takes this many items at a time: its reply for a thousand is parsed into a tree
+// several times its size, on GDBus's own thread, whose memory then stays with the process.
+constexpr std::size_t secretsPerCall = 64;
+
+// The secrets of the items that are unlocked, by path. GetSecrets is called here rather than
+// through libsecret, whose own call (0.20.5) keeps every reply for good: a megabyte for every
+// thousand passwords, at every read.
+ErrorPtr getSecrets(SecretService* service, std::vector<const gchar*> paths,
+                    QHash<QByteArray, QString>& secrets) {
+    paths.push_back(nullptr);
+    GDBusProxy* proxy = G_DBUS_PROXY(service);
+    GError* rawError = nullptr;
+    const VariantPtr reply(g_dbus_connection_call_sync(
+        g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy),
+        g_dbus_proxy_get_object_path(proxy), g_dbus_proxy_get_interface_name(proxy), "GetSecrets",
+        g_variant_new("(^aoo)", paths.data(), secret_service_get_session_dbus_path(service)),
+        G_VARIANT_TYPE("(a{o(oayays)})"), G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, &rawError));
+    if (!reply)
+        return ErrorPtr(rawError);
+    GVariantIter* entries = nullptr;
+    g_variant_get(reply.get(), "(a{o(oayays)})", &entries);
+    const gchar* path = nullptr;
+    GVariant* encoded = nullptr;
+    while (g_variant_iter_next(entries, "{&o@(oayays)}", &path, &encoded)) {
+        const VariantPtr secret(encoded);
+        if (const ValuePtr value(secret_service_decode_dbus_secret(service, secret.get())); value)
+            secrets.insert(path, text(value.get()));
+    }
+    g_variant_iter_free(entries);
+    return {};
+}
+
 // The "account" attribute of each item, and which of an account's items is its own. One D-Bus
 // call per item, a few dozen in flight at a time: item proxies (what libsecret's own search
 // builds) cost ten times more, and all at once a thousand replies would be held in memory
@@ -439,24 +471,35 @@ CredentialStore::Items SecretServiceCredentialStore::readAll() {
             [&](const QByteArray&, const QString& account) { items.locked.insert(account); });
         items.lockedUnnamed = lockedItems.someUnnamed();
         // Only the items still there: one deleted since the search would fail the whole call.
-        std::vector<const gchar*> paths;
-        unlocked.forEachNewest(
-            [&](const QByteArray& path, const QString&) { paths.push_back(path.constData()); });
-        if (paths.empty())
+        std::vector<std::pair<const gchar*, const QString*>> wanted;
+        unlocked.forEachNewest([&](const QByteArray& path, const QString& account) {
+            wanted.emplace_back(path.constData(), &account);
+        });
+        if (wanted.empty())
             return items;
-        paths.push_back(nullptr);
-        TablePtr secrets(secret_service_get_secrets_for_dbus_paths_sync(service.get(), paths.data(),
-                                                                        nullptr, &rawError));
-        if (ErrorPtr error(rawError); error) {
+        if (!secret_service_ensure_session_sync(service.get(), nullptr, &rawError)) {
+            const ErrorPtr error(rawError);
             items.error = attempt.fail(Error::Kind::Unreachable, error.get());
             return items;
         }
-        unlocked.forEachNewest([&](const QByteArray& path, const QString& account) {
-            if (auto* value = static_cast<SecretValue*>(g_hash_table_lookup(secrets.get(), path)))
-                items.secrets.insert(account, text(value));
-            else
-                items.locked.insert(account);
-        });
+        for (std::size_t first = 0; first < wanted.size(); first += secretsPerCall) {
+            const std::size_t end = std::min(wanted.size(), first + secretsPerCall);
+            std::vector<const gchar*> paths;
+            for (std::size_t index = first; index < end; ++index)
+                paths.push_back(wanted[index].first);
+            QHash<QByteArray, QString> secrets;
+            if (const ErrorPtr error = getSecrets(service.get(), paths, secrets); error) {
+                items.error = attempt.fail(Error::Kind::Unreachable, error.get());
+                return items;
+            }
+            for (std::size_t index = first; index < end; ++index) {
+                const auto [path, account] = wanted[index];
+                if (const auto found = secrets.constFind(path); found != secrets.cend())
+                    items.secrets.insert(*account, *found);
+                else
+                    items.locked.insert(*account);
+            }
+        }
         // Items a new keyring does not know read as deleted since the search: not an answer.
         if (attempt.replaced()) {
             attempt.lost = true;

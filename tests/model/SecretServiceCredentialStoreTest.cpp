@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <malloc.h>
+
 using namespace KeyringTestSupport;
 using Kind = CredentialStore::Error::Kind;
 constexpr auto Allowed = CredentialStore::Interaction::Allowed;
@@ -16,6 +18,7 @@ private slots:
     void storesFindsReplacesAndRemoves_data();
     void storesFindsReplacesAndRemoves();
     void readsEveryItemOfItsLabelAtOnce();
+    void readsManyItemsAgainAndAgain();
     void replacesAnItemStoredByAnotherTool();
     void tellsLockedItemsFromAbsentOnes();
 
@@ -91,6 +94,31 @@ void SecretServiceCredentialStoreTest::readsEveryItemOfItsLabelAtOnce() {
     QCOMPARE(items.secrets.keys().size(), expected.size());
     QVERIFY(items.secrets == expected);
     QCOMPARE(other->remove(QStringLiteral("user0@example.com"), Allowed).kind, Kind::None);
+}
+
+// More items than the keyring is asked for at once, read as often as unlocks and restarts make
+// the application read them: every item every time, and no memory kept from one read to the next.
+void SecretServiceCredentialStoreTest::readsManyItemsAgainAndAgain() {
+    QHash<QString, QString> expected;
+    for (int i = 0; i < 150; ++i) {
+        const QString account = QStringLiteral("user%1@example.com").arg(i);
+        expected.insert(account, QStringLiteral("pw-%1").arg(i));
+        QCOMPARE(store_->store(account, expected.value(account), Allowed).kind, Kind::None);
+    }
+    QVERIFY(store_->readAll().secrets == expected);
+
+    const auto inUse = [] {
+        return mallinfo2().uordblks;
+    };
+    const std::size_t before = inUse();
+    for (int read = 0; read < 5; ++read) {
+        const CredentialStore::Items items = store_->readAll();
+        QCOMPARE(items.error.kind, Kind::None);
+        QVERIFY(items.secrets == expected);
+    }
+    // A read that kept the keyring's replies would keep about 150 KiB each time.
+    const std::size_t grown = inUse() > before ? inUse() - before : 0;
+    QVERIFY2(grown < 128 * 1024, qPrintable(QStringLiteral("%1 bytes kept").arg(grown)));
 }
 
 void SecretServiceCredentialStoreTest::replacesAnItemStoredByAnotherTool() {
