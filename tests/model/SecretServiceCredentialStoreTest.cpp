@@ -117,7 +117,8 @@ void SecretServiceCredentialStoreTest::readsManyItemsAgainAndAgain() {
         QVERIFY(items.secrets == expected);
     }
     // A read that kept the keyring's replies would keep about 150 KiB each time.
-    const std::size_t grown = inUse() > before ? inUse() - before : 0;
+    const std::size_t after = inUse();
+    const std::size_t grown = after > before ? after - before : 0;
     QVERIFY2(grown < 128 * 1024, qPrintable(QStringLiteral("%1 bytes kept").arg(grown)));
 }
 
