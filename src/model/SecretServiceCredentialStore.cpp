@@ -488,7 +488,8 @@ CredentialStore::Items SecretServiceCredentialStore::readAll() {
             for (std::size_t index = first; index < end; ++index)
                 paths.push_back(wanted[index].first);
             QHash<QByteArray, QString> secrets;
-            if (const ErrorPtr error = getSecrets(service.get(), paths, secrets); error) {
+            if (const ErrorPtr error = getSecrets(service.get(), std::move(paths), secrets);
+                error) {
                 items.error = attempt.fail(Error::Kind::Unreachable, error.get());
                 return items;
             }
