@@ -12,7 +12,7 @@ QString reason(const CredentialStore::Error& error) {
 
 QString KeyringItems::store(const QString& service, const QString& account, const QString& secret) {
     return reason(CredentialStore::createForPlatform(service)->store(
-        account, secret, CredentialStore::Interaction::Allowed));
+        account, Secret::fromText(secret), CredentialStore::Interaction::Allowed));
 }
 
 QString KeyringItems::clear(const QString& service) {

@@ -9,6 +9,7 @@
 #include "Await.h"
 #include "CredentialStore.h"
 #include "MemoryCredentialStore.h"
+#include "PendingRemovals.h"
 #include "PreferencesSync.h"
 #include "StoredList.h"
 #include "TestCredentials.h"
@@ -37,9 +38,13 @@ class CountingCredentialStore : public CredentialStore {
 public:
     explicit CountingCredentialStore(CredentialStore& inner)
         : inner_(inner) {}
-    Error store(const QString& account, const QString& secret, Interaction interaction) override {
+    Error store(const QString& account, const Secret& secret, Interaction interaction) override {
         ++calls;
         return inner_.store(account, secret, interaction);
+    }
+    Item read(const QString& account) override {
+        ++calls;
+        return inner_.read(account);
     }
     Error remove(const QString& account, Interaction interaction) override {
         ++calls;
@@ -192,14 +197,15 @@ void withABacklog() {
         QSet<QString> backlog;
         for (int i = 0; i < pending; ++i)
             backlog.insert(QStringLiteral("gone-%1@example.com").arg(i));
-        if (store.writePendingRemovals(backlog))
+        PendingRemovals removals(store.removalRecordPath());
+        if (removals.open({}).failure || removals.add(backlog))
             std::abort();
         // Made and ended before its worker's first job may start.
         const double make = median(21, [&](int) { AccountList list(store, keyring); });
         QList<Account> changed[2] = {accounts, accounts};
         changed[1][15].customName += QStringLiteral(" (renamed)");
         const double save = median(21, [&](int run) {
-            if (store.write(changed[(run + 1) % 2], backlog))
+            if (store.write(changed[(run + 1) % 2]))
                 std::abort();
         });
         std::printf("%8d %14.3f %12.3f\n", pending, make, save);

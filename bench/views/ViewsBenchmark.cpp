@@ -205,7 +205,7 @@ int runApplication(int argc, char** argv, const QString& credentials, bool actio
         const QList<Account> accounts =
             sampleAccounts(qEnvironmentVariableIntValue("BENCH_ACCOUNTS"));
         for (const Account& account : accounts)
-            memory->items.insert(account.account, account.password);
+            memory->items.insert(account.account, Secret::fromText(account.password));
         store = std::move(memory);
         std::printf("seeded %.1f\n", seeding.nsecsElapsed() / 1e6);
         std::fflush(stdout);
@@ -397,7 +397,7 @@ int runParent(int argc, char** argv) {
         // only its text.
         MemoryCredentialStore seed;
         for (const Account& account : sampleAccounts(count))
-            seed.items.insert(account.account, account.password);
+            seed.items.insert(account.account, Secret::fromText(account.password));
         runCase(QStringLiteral("%1 accounts").arg(count), count, QStringLiteral("memory"), seed);
     }
     if (keyring) {

@@ -81,6 +81,12 @@ void AppDelegate::applicationDidFinishLaunching() {
                         unreadableListNotice());
     });
     connect(accounts_.get(), &AccountList::passwordsArrived, this, [this] {
+        if (const QString aside = accounts_->removalRecordKeptAside(); !aside.isEmpty())
+            Alert::show(window_.get(), tr("The record of passwords to remove could not be read"),
+                        tr("The record of the passwords still to remove from the system keyring "
+                           "could not be read. It was moved to %1, and the account IDs that "
+                           "could be read from it are kept.")
+                            .arg(QDir::toNativeSeparators(aside)));
         if (const std::optional<WriteFailure>& failure = accounts_->conversionFailure())
             Alert::show(
                 window_.get(), tr("The account list could not be saved"),

@@ -7,6 +7,7 @@
 #include "KeyringTestSupport.h"
 #include "LockedCollection.h"
 #include "NextStart.h"
+#include "PendingRemovals.h"
 #include "SampleAccounts.h"
 #include "SlowCredentialStore.h"
 #include "StoredList.h"
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,7 +63,8 @@ struct Fixture {
         const CredentialStore::Items items = credentials->readAll();
         QStringList found;
         for (auto item = items.secrets.cbegin(); item != items.secrets.cend(); ++item)
-            found.append(item.key() + QLatin1Char(':') + item.value());
+            found.append(item.key() + QLatin1Char(':') +
+                         item.value().text().value_or(QStringLiteral("(not text)")));
         found.sort();
         return found.join(QLatin1Char(' '));
     }
@@ -126,7 +129,7 @@ void AccountListQueueTest::changesAskedEarlyKeepThePasswords() {
     (void)list.saveAccount(list.at(1).key, 1, renamed, &answers.receiver,
                            answers.to(QStringLiteral("edit b")));
     list.deleteAccount(list.at(0).key, &answers.receiver, answers.to(QStringLiteral("delete a")));
-    list.moveAccount(1, 3, &answers.receiver, answers.to(QStringLiteral("move b")));
+    list.moveAccount(list.at(1).key, 0, &answers.receiver, answers.to(QStringLiteral("move b")));
     QCOMPARE(answers.given, QStringList());
     fixture.slow.release();
     QVERIFY(Await::settled(list));
@@ -153,9 +156,11 @@ void AccountListQueueTest::changesWaitInLine() {
     // Refused once the first add is in: computed on the list as the changes before it leave it.
     (void)list.addAccount({QStringLiteral("Other"), QStringLiteral("d"), QStringLiteral("other")},
                           &answers.receiver, answers.to(QStringLiteral("add d again")));
-    list.moveAccount(2, 1, &answers.receiver, answers.to(QStringLiteral("move c above b")));
+    list.moveAccount(list.at(2).key, list.at(1).key, &answers.receiver,
+                     answers.to(QStringLiteral("move c above b")));
     QVERIFY(list.hasUnsavedChanges());
-    QTRY_COMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store d")});
+    QVERIFY(fixture.slow.passReads());
+    QCOMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store d")});
     QCOMPARE(rows(list), QStringLiteral("a:secret a b:secret b c:secret c"));
 
     QSignalSpy finished(&list, &AccountList::changesFinished);
@@ -168,7 +173,8 @@ void AccountListQueueTest::changesWaitInLine() {
     QCOMPARE(rows(list), QStringLiteral("c:secret c b:secret b d:secret d"));
     QVERIFY(Await::settled(list));
     // The deleted password waits while the delete may be undone.
-    QCOMPARE(fixture.slow.calls().mid(callsBefore), QStringList{QStringLiteral("store d")});
+    QCOMPARE(fixture.slow.calls().mid(callsBefore).filter(QRegularExpression("^(store|remove) ")),
+             QStringList{QStringLiteral("store d")});
     fixture.list.reset();
     QCOMPARE(fixture.nextProcessReads(), QStringLiteral("c:secret c b:secret b d:secret d"));
     QCOMPARE(fixture.itemsInTheKeyring(), QStringLiteral("b:secret b c:secret c d:secret d"));
@@ -211,7 +217,8 @@ void AccountListQueueTest::everyMomentLeavesAWholeList() {
                            {QStringLiteral("Name e"), QStringLiteral("e"), QStringLiteral("new e")},
                            &answers.receiver, answers.to(QStringLiteral("edit")));
 
-    QTRY_COMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store e")});
+    QVERIFY(fixture.slow.passReads());
+    QCOMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store e")});
     QCOMPARE(fixture.nextProcessReads(), before);
     QVERIFY(fixture.slow.passOne());
     QTRY_COMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("remove b")});
@@ -268,27 +275,39 @@ void AccountListQueueTest::aFailureLeavesTheListBefore() {
     AccountList& list = *fixture.list;
     QVERIFY(Await::settled(list));
     AccountRows next{list.at(0), list.at(2)};
-    next[0].record.password = QStringLiteral("new a");
-    next.append({1000, accounts(QStringLiteral("d")).first(), AccountRow::Password::Known});
+    next[0].setSecret(Secret::fromText(QStringLiteral("new a")));
+    AccountRow d{1000, accounts(QStringLiteral("d")).first(), AccountRow::Password::Known, {}};
+    d.setSecret(Secret::fromText(d.record.password));
+    next.append(d);
     if (fault == QLatin1String("second secret"))
         fixture.slow.refuse(QStringLiteral("store d"), QStringLiteral("the keyring said no"));
-    std::optional<FullDisk> fullDisk;
-    if (fault == QLatin1String("text"))
-        fullDisk.emplace();
+    // A folder where the preferences file belongs: the record of removals beside it can still
+    // be written, the text can't.
+    if (fault == QLatin1String("text")) {
+        QVERIFY(QFile::remove(fixture.settings.fileName()));
+        QVERIFY(QDir().mkdir(fixture.settings.fileName()));
+    }
 
     // The list's own write, with the change computed: the rows as stored now, and the next.
     StoredAccounts stored;
     for (qsizetype row = 0; row < list.size(); ++row)
         stored.rows.append(list.at(row));
-    const AccountListTransaction::Outcome outcome = AccountListTransaction::commit(
-        fixture.slow, fixture.store, stored, next, CredentialStore::Interaction::Allowed);
-    fullDisk.reset();
+    PendingRemovals removals(fixture.store.removalRecordPath());
+    QVERIFY(!removals.open({}).failure);
+    const AccountListTransaction::Outcome outcome =
+        AccountListTransaction::commit(fixture.slow, fixture.store, removals, stored, next,
+                                       {next[0].key, d.key}, CredentialStore::Interaction::Allowed);
+    if (fault == QLatin1String("text")) {
+        QVERIFY(QDir().rmdir(fixture.settings.fileName()));
+        fixture.settings.settings().sync();
+    }
 
     QVERIFY(outcome.failure);
     QCOMPARE(outcome.failure->kind, fault == QLatin1String("text")
                                         ? WriteFailure::Kind::ListNotWritten
                                         : WriteFailure::Kind::SecretRefused);
     QCOMPARE(fixture.itemsInTheKeyring(), before);
+    // The next start also removes what the change recorded, none of it listed.
     QCOMPARE(fixture.nextProcessReads(), before);
     QCOMPARE(fixture.settings.pendingRemovals(), QStringList());
 }
@@ -319,8 +338,10 @@ void AccountListQueueTest::anAbandonedChangeLeavesNothingBehind() {
     (void)list.addAccount(accounts(QStringLiteral("c")).first(), &answers.receiver,
                           answers.to(QStringLiteral("add c")));
     QTRY_VERIFY(!fixture.slow.waiting().isEmpty());
-    if (keyringTookIt)
+    if (keyringTookIt) {
+        QVERIFY(fixture.slow.passReads());
         QCOMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store b")});
+    }
 
     QVERIFY(list.abandon(edit));
     QCOMPARE(fixture.nextProcessReads(), before);
@@ -512,13 +533,15 @@ void AccountListQueueTest::aChangeGivenUpIsFinishedOnce() {
         list.at(1).key, 1, edited, &answers.receiver, answers.to(QStringLiteral("edit")));
     (void)list.addAccount(accounts(QStringLiteral("c")).first(), &answers.receiver,
                           answers.to(QStringLiteral("add c")));
-    QTRY_COMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store b")});
+    QVERIFY(fixture.slow.passReads());
+    QCOMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store b")});
     QSignalSpy finished(&list, &AccountList::changesFinished);
     QVERIFY(list.abandon(edit));
     fixture.slow.refuse(QStringLiteral("store b"), QStringLiteral("the keyring said no"));
     QVERIFY(fixture.slow.passOne());
     // The failed answer was sent before the next change reached the keyring.
-    QTRY_COMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store c")});
+    QVERIFY(fixture.slow.passReads());
+    QCOMPARE(fixture.slow.waiting(), QStringList{QStringLiteral("store c")});
     QCoreApplication::processEvents();
     QVERIFY(list.hasUnsavedChanges());
     QCOMPARE(finished.size(), 0);
@@ -547,7 +570,7 @@ void AccountListQueueTest::anAccountListedAgainKeepsItsPassword() {
     Fixture fixture(QStringLiteral("ab"));
     if (!recorded.isEmpty()) {
         QVERIFY(fixture.credentials
-                    ->store(QStringLiteral("b"), QStringLiteral("new b"),
+                    ->store(QStringLiteral("b"), Secret::fromText(QStringLiteral("new b")),
                             CredentialStore::Interaction::Allowed)
                     .kind == CredentialStore::Error::Kind::None);
         if (recorded == QLatin1String("file")) {

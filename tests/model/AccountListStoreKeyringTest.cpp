@@ -94,7 +94,7 @@ void AccountListStoreKeyringTest::keepsPasswordsInTheKeyringOnly() {
     const QList<Account> accounts{
         {QStringLiteral("Home"), QStringLiteral("home@example.com"), QStringLiteral("pw-home")},
         {QStringLiteral("我的账户"), QStringLiteral("账户@example.com"),
-         QStringLiteral("pw-密码 \"\\\t")},
+         QStringLiteral("pw-密码 \"\\")},
         {QStringLiteral("Typed apart"), decomposed, QStringLiteral("pw-josé")},
         {QStringLiteral("Empty"), QStringLiteral("empty@example.com"), QString()}};
     const auto list = start(*keyring_);
@@ -245,14 +245,17 @@ void AccountListStoreKeyringTest::touchesTheKeyringOnlyForChangedSecrets() {
     const auto list = start(counted);
     QCOMPARE(counted.calls(), QStringList{QStringLiteral("readAll")});
 
-    // A move, and an edit of the name alone, need nothing of the keyring.
+    // A move, and an edit of the name alone (its password left as it was, which the form sends
+    // as none), need nothing of the keyring.
     QCOMPARE(Await::moveAccount(*list, 0, 3).status, AccountList::Result::Status::Done);
     Account renamed = list->at(0).record;
     renamed.customName = QStringLiteral("B renamed");
+    renamed.password.clear();
     QCOMPARE(Await::saveAccount(*list, 0, renamed).status, AccountList::Result::Status::Done);
     QCOMPARE(counted.calls().size(), 1);
 
-    // A new password is one store; a delete, one removal once it can no longer be undone.
+    // A new password is one store, after a read of the one it replaces; a delete, one removal
+    // once it can no longer be undone.
     Account changed = list->at(1).record;
     changed.password = QStringLiteral("pw-new");
     QCOMPARE(Await::saveAccount(*list, 1, changed).status, AccountList::Result::Status::Done);
@@ -261,7 +264,8 @@ void AccountListStoreKeyringTest::touchesTheKeyringOnlyForChangedSecrets() {
     list->release(*deleted.removed);
     QVERIFY(Await::settled(*list));
     QCOMPARE(counted.calls(),
-             (QStringList{QStringLiteral("readAll"), QStringLiteral("store c@example.com"),
+             (QStringList{QStringLiteral("readAll"), QStringLiteral("read c@example.com"),
+                          QStringLiteral("store c@example.com"),
                           QStringLiteral("remove b@example.com")}));
     QCOMPARE(nextStartReads(), QStringLiteral("c@example.com:pw-new a@example.com:pw-a"));
 }
@@ -388,7 +392,7 @@ void AccountListStoreKeyringTest::aLockedKeyringAtStartIsAskedNothing() {
     UnlockRequests requests;
     QVERIFY(requests.watching());
     QCOMPARE(keyring_
-                 ->store(QStringLiteral("b@example.com"), QStringLiteral("pw-b"),
+                 ->store(QStringLiteral("b@example.com"), Secret::fromText(QStringLiteral("pw-b")),
                          CredentialStore::Interaction::Forbidden)
                  .kind,
              CredentialStore::Error::Kind::Locked);

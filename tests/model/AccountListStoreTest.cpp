@@ -52,10 +52,7 @@ private slots:
     void printedLineNeverHoldsStoredText();
     void writesCompactTextWithoutPasswords_data();
     void writesCompactTextWithoutPasswords();
-    void pendingRemovalsGoWithTheList_data();
-    void pendingRemovalsGoWithTheList();
-    void recordOfRemovalsReads_data();
-    void recordOfRemovalsReads();
+    void olderRemovalsAreReadAndLeaveThePreferences();
     void valueOfAnotherTypeIsUnreadable_data();
     void valueOfAnotherTypeIsUnreadable();
     void unreadableTextIsCopiedBeforeItIsReplaced();
@@ -161,7 +158,7 @@ void AccountListStoreTest::writesCompactTextWithoutPasswords() {
     QFETCH(QString, text);
     TemporarySettings file;
     AccountListStore store(file.settings());
-    QVERIFY(!store.write(accounts, {}));
+    QVERIFY(!store.write(accounts));
 
     // The file is complete on disk when the write returns: a second reader finds the text.
     QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(), text);
@@ -180,93 +177,22 @@ void AccountListStoreTest::writesCompactTextWithoutPasswords() {
     }
 }
 
-void AccountListStoreTest::pendingRemovalsGoWithTheList_data() {
-    QTest::addColumn<QStringList>("pending");
-    QTest::newRow("none: no record at all") << QStringList();
-    QTest::newRow("one") << QStringList{QStringLiteral("gone@example.com")};
-    QTest::newRow("several, one spelled apart")
-        << QStringList{QStringLiteral("b@example.com"), QStringLiteral("jos\u00e9@example.com")};
-}
-
-// The record of removals is a file of its own: the preferences, saved at each change, never
-// carry it.
-void AccountListStoreTest::pendingRemovalsGoWithTheList() {
-    QFETCH(QStringList, pending);
+// What an earlier version kept under "pendingRemovals" in the preferences is read, in canonical
+// spelling, and dropped from there once it is in the record of its own.
+void AccountListStoreTest::olderRemovalsAreReadAndLeaveThePreferences() {
     TemporarySettings file;
-    AccountListStore store(file.settings());
-    QVERIFY(!store.write(threeAccounts, {pending.cbegin(), pending.cend()}));
-
-    QCOMPARE(file.pendingRemovals(), pending);
-    QVERIFY(!file.storedValue(QStringLiteral("pendingRemovals")).isValid());
-    QSettings next(file.fileName(), QSettings::IniFormat);
-    QCOMPARE(AccountListStore(next).readPendingRemovals(),
-             QSet<QString>(pending.cbegin(), pending.cend()));
-    QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(), threeAccountsText);
-
-    // Written on their own, the list stays as it is.
-    QVERIFY(!store.writePendingRemovals({}));
-    QCOMPARE(file.pendingRemovals(), QStringList());
-    QCOMPARE(QFileInfo(file.fileName()).absoluteDir().entryList(QDir::Files),
-             QStringList{QFileInfo(file.fileName()).fileName()});
-    QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(), threeAccountsText);
-}
-
-void AccountListStoreTest::recordOfRemovalsReads_data() {
-    QTest::addColumn<QByteArray>("record");
-    // What an earlier version left under "pendingRemovals" in the preferences.
-    QTest::addColumn<QByteArray>("inPreferences");
-    QTest::addColumn<QStringList>("pending");
-    QTest::addColumn<int>("printedLines");
-    const QString jose = QStringLiteral("jos\u00e9@example.com");
-    QTest::newRow("a record") << QByteArray(R"(["a@example.com","b@example.com"])") << QByteArray()
-                              << QStringList{QStringLiteral("a@example.com"),
-                                             QStringLiteral("b@example.com")}
-                              << 0;
-    QTest::newRow("an ID spelled apart, by hand")
-        << QByteArray("[\"jose\xcc\x81@example.com\"]") << QByteArray() << QStringList{jose} << 0;
-    QTest::newRow("kept by an earlier version in the preferences")
-        << QByteArray() << QByteArray("a@example.com, b@example.com")
-        << QStringList{QStringLiteral("a@example.com"), QStringLiteral("b@example.com")} << 0;
-    QTest::newRow("both") << QByteArray(R"(["a@example.com"])") << QByteArray("b@example.com")
-                          << QStringList{QStringLiteral("a@example.com"),
-                                         QStringLiteral("b@example.com")}
-                          << 0;
-    // Then the removals of passwords that no account uses are lost, nothing else.
-    QTest::newRow("not JSON") << QByteArray("a@example.com") << QByteArray() << QStringList() << 1;
-    QTest::newRow("not a list of texts")
-        << QByteArray(R"(["a@example.com",1])") << QByteArray() << QStringList() << 1;
-}
-
-void AccountListStoreTest::recordOfRemovalsReads() {
-    QFETCH(QByteArray, record);
-    QFETCH(QByteArray, inPreferences);
-    QFETCH(QStringList, pending);
-    QFETCH(int, printedLines);
-    TemporarySettings file;
-    const QDir folder = QFileInfo(file.fileName()).absoluteDir();
-    const auto writeFile = [](const QString& path, const QByteArray& content) {
-        QFile written(path);
-        return written.open(QIODevice::WriteOnly) && written.write(content) == content.size();
-    };
-    QVERIFY(writeFile(
-        file.fileName(),
-        "[General]\naccounts=\"[]\"\n" +
-            (inPreferences.isEmpty() ? QByteArray() : "pendingRemovals=" + inPreferences + "\n")));
-    if (!record.isEmpty())
-        QVERIFY(
-            writeFile(folder.filePath(QStringLiteral("Vessoran-pending-removals.json")), record));
-
+    QFile written(file.fileName());
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.write(
+        "[General]\naccounts=\"[]\"\npendingRemovals=a@example.com, jose\xcc\x81@example.com\n");
+    written.close();
     QSettings settings(file.fileName(), QSettings::IniFormat);
     AccountListStore store(settings);
-    StandardOutputCapture output;
-    const QSet<QString> read = store.readPendingRemovals();
-    QCOMPARE(output.lines().size(), printedLines);
-    QCOMPARE(read, QSet<QString>(pending.cbegin(), pending.cend()));
-
-    // The next save of the list moves them all into the record, and the preferences forget them.
-    QVERIFY(!store.write(threeAccounts, read));
-    QCOMPARE(file.pendingRemovals(), pending);
+    QCOMPARE(store.olderRemovals(), (QSet<QString>{QStringLiteral("a@example.com"),
+                                                   QStringLiteral("jos\u00e9@example.com")}));
+    QVERIFY(!store.dropOlderRemovals());
     QVERIFY(!file.storedValue(QStringLiteral("pendingRemovals")).isValid());
+    QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(), QStringLiteral("[]"));
 }
 
 void AccountListStoreTest::valueOfAnotherTypeIsUnreadable_data() {
@@ -337,7 +263,7 @@ void AccountListStoreTest::unreadableTextIsCopiedBeforeItIsReplaced() {
                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
              QFile::Permissions());
 
-    QVERIFY(!store.write(threeAccounts, {}));
+    QVERIFY(!store.write(threeAccounts));
     QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(), threeAccountsText);
     QVERIFY(copy.seek(0));
     QCOMPARE(QString::fromUtf8(copy.readAll()), unreadable);
@@ -365,14 +291,14 @@ void AccountListStoreTest::unreadableTextStaysWhenNoCopyCanBeKept() {
         contents = store.read();
         QVERIFY(contents.unreadable);
         QCOMPARE(contents.keptCopy, QString());
-        const std::optional<WriteFailure> failure = store.write(threeAccounts, {});
+        const std::optional<WriteFailure> failure = store.write(threeAccounts);
         QVERIFY(failure);
         QCOMPARE(failure->kind, WriteFailure::Kind::CopyNotKept);
     }
     QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(), unreadable);
 
     // Once a copy can be made, it is made before the text is replaced.
-    QVERIFY(!store.write(threeAccounts, {}));
+    QVERIFY(!store.write(threeAccounts));
     const QFileInfoList copies =
         QFileInfo(file.fileName()).absoluteDir().entryInfoList({unreadableCopies(file)});
     QCOMPARE(copies.size(), 1);
@@ -390,7 +316,7 @@ void AccountListStoreTest::aFailedSaveChangesNothing() {
     QFETCH(QString, fault);
     TemporarySettings file;
     AccountListStore store(file.settings());
-    QVERIFY(!store.write(threeAccounts, {QStringLiteral("earlier@example.com")}));
+    QVERIFY(!store.write(threeAccounts));
     const QString fileName = file.fileName();
     const QString folder = QFileInfo(fileName).absolutePath();
     const QString movedFolder = folder + QStringLiteral("-moved");
@@ -410,13 +336,10 @@ void AccountListStoreTest::aFailedSaveChangesNothing() {
     }
     QList<Account> added = threeAccounts;
     added.append({QStringLiteral("New"), QStringLiteral("new@example.com"), QStringLiteral("p")});
-    const std::optional<WriteFailure> failure = store.write(added, {});
+    const std::optional<WriteFailure> failure = store.write(added);
     QVERIFY(failure);
     QCOMPARE(failure->kind, WriteFailure::Kind::ListNotWritten);
     QCOMPARE(failure->path, fileName);
-    // The record of removals, a file of its own, fails with its folder or the disk.
-    if (fault != QLatin1String("folder"))
-        QVERIFY(store.writePendingRemovals({QStringLiteral("other@example.com")}));
 
     // What could not be saved does not seem saved to this process either.
     QCOMPARE(file.settings().value(QStringLiteral("accounts")).toString(), threeAccountsText);
@@ -429,13 +352,10 @@ void AccountListStoreTest::aFailedSaveChangesNothing() {
     } else {
         QVERIFY(QDir(fileName).removeRecursively());
     }
-    // The record keeps what it held.
-    QCOMPARE(file.pendingRemovals(), QStringList{QStringLiteral("earlier@example.com")});
-    QVERIFY(!store.write(added, {}));
+    QVERIFY(!store.write(added));
     QCOMPARE(file.storedValue(QStringLiteral("accounts")).toString(),
              QString(threeAccountsText).chopped(1) +
                  QStringLiteral(R"(,{"customName":"New","account":"new@example.com"}])"));
-    QCOMPARE(file.pendingRemovals(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(AccountListStoreTest)

@@ -189,7 +189,7 @@ private slots:
             << "abc" << move(1, 2) << "abc" << true << none;
         QTest::newRow("onto itself: nothing written")
             << "abc" << move(1, 1) << "abc" << false << none;
-        QTest::newRow("beyond the list: nothing written")
+        QTest::newRow("before a row that is gone: nothing written")
             << "abc" << move(0, 4) << "abc" << false << none;
         QTest::newRow("ID changed in place") << "abc" << save(1, 'x') << "axc" << true
                                              << "inserted 0 removed 0 moved 0 changed 1 reset 0";
@@ -340,7 +340,7 @@ private slots:
         list.deleteAccount(list.at(1).key, &answers.receiver,
                            answers.to(QStringLiteral("delete b twice")));
         (void)list.addAccount(d, &answers.receiver, answers.to(QStringLiteral("add d twice")));
-        list.moveAccount(0, list.size(), &answers.receiver,
+        list.moveAccount(list.at(0).key, 0, &answers.receiver,
                          answers.to(QStringLiteral("move a to the end")));
         QVERIFY(list.hasUnsavedChanges());
         QTRY_COMPARE(process.slow.waiting(), QStringList{QStringLiteral("readAll")});

@@ -139,7 +139,8 @@ void KeyringFaultsTest::aKeyringThatRestartsIsReachedAgain() {
              AccountList::Result::Status::Done);
     const CredentialStore::Items items = keyring_->readAll();
     QCOMPARE(items.error.kind, CredentialStore::Error::Kind::None);
-    QCOMPARE(items.secrets.value(QStringLiteral("b@example.com")), QStringLiteral("pw-b"));
+    QVERIFY(items.secrets.value(QStringLiteral("b@example.com")) ==
+            Secret::fromText(QStringLiteral("pw-b")));
     QCOMPARE(NextStart::reads(file_->fileName(), label_),
              QStringLiteral("a@example.com:pw-a b@example.com:pw-b"));
 }

@@ -22,8 +22,8 @@ private slots:
 
 void KeyringUnreachableTest::everyCallSaysWhy() {
     const auto keyring = CredentialStore::createForPlatform(QStringLiteral("VessoranTest"));
-    const CredentialStore::Error stored =
-        keyring->store(QStringLiteral("a@example.com"), QStringLiteral("pw-a"), Allowed);
+    const CredentialStore::Error stored = keyring->store(
+        QStringLiteral("a@example.com"), Secret::fromText(QStringLiteral("pw-a")), Allowed);
     QCOMPARE(stored.kind, Kind::Unreachable);
     QVERIFY(!stored.message.isEmpty());
     QCOMPARE(keyring->remove(QStringLiteral("a@example.com"), Allowed).kind, Kind::Unreachable);

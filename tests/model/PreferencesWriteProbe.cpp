@@ -25,7 +25,7 @@ int main(int argc, char* argv[]) {
     AccountListStore store(settings);
     mark("write begins");
     const std::optional<WriteFailure> failure =
-        store.write({{QStringLiteral("Home"), QStringLiteral("me@example.com"), {}}}, {});
+        store.write({{QStringLiteral("Home"), QStringLiteral("me@example.com"), {}}});
     mark("write returns");
     if (failure) {
         std::fprintf(stderr, "The list was not saved (failure %d) in %s\n", int(failure->kind),

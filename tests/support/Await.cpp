@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QTest>
 
+#include <limits>
 #include <optional>
 
 namespace {
@@ -56,7 +57,12 @@ AccountList::Result Await::deleteAccount(AccountList& accounts, qsizetype positi
 
 AccountList::Result Await::moveAccount(AccountList& accounts, qsizetype source,
                                        qsizetype destination) {
+    // No row has the key 0, the end of the list; none has the largest key either, a row that
+    // is gone.
+    const quint64 before = destination < accounts.size()    ? accounts.at(destination).key
+                           : destination == accounts.size() ? 0
+                                                            : std::numeric_limits<quint64>::max();
     return awaitResult([&](QObject* receiver, auto reply) {
-        accounts.moveAccount(source, destination, receiver, reply);
+        accounts.moveAccount(accounts.at(source).key, before, receiver, reply);
     });
 }

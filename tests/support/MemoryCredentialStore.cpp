@@ -2,7 +2,7 @@
 
 #include <QMutexLocker>
 
-CredentialStore::Error MemoryCredentialStore::store(const QString& account, const QString& secret,
+CredentialStore::Error MemoryCredentialStore::store(const QString& account, const Secret& secret,
                                                     Interaction) {
     const QMutexLocker lock(&mutex_);
     ++calls;
@@ -21,6 +21,19 @@ CredentialStore::Error MemoryCredentialStore::remove(const QString& account, Int
         return {Error::Kind::Locked, {}};
     items.remove(account);
     return {};
+}
+
+CredentialStore::Item MemoryCredentialStore::read(const QString& account) {
+    const QMutexLocker lock(&mutex_);
+    ++calls;
+    Item item;
+    if (!refusal.isEmpty())
+        item.error = {Error::Kind::Unreachable, refusal};
+    else if (const auto found = items.constFind(account); found != items.cend())
+        item = {{}, Item::State::Found, *found};
+    else if (locked.contains(account))
+        item.state = Item::State::Locked;
+    return item;
 }
 
 CredentialStore::Items MemoryCredentialStore::readAll() {

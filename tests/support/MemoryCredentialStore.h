@@ -11,11 +11,12 @@
 // Safe to use from any thread; read the fields once no call is under way.
 class MemoryCredentialStore : public CredentialStore {
 public:
-    Error store(const QString& account, const QString& secret, Interaction interaction) override;
+    Error store(const QString& account, const Secret& secret, Interaction interaction) override;
     Error remove(const QString& account, Interaction interaction) override;
+    Item read(const QString& account) override;
     Items readAll() override;
 
-    QHash<QString, QString> items;
+    QHash<QString, Secret> items;
     // Items of a locked collection.
     QSet<QString> locked;
     // When not empty, every call fails with this message.

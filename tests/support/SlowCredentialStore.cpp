@@ -1,6 +1,7 @@
 #include "SlowCredentialStore.h"
 
 #include <QMutexLocker>
+#include <QTest>
 
 SlowCredentialStore::SlowCredentialStore(CredentialStore& credentials)
     : credentials_(credentials) {}
@@ -9,7 +10,7 @@ SlowCredentialStore::~SlowCredentialStore() {
     release();
 }
 
-CredentialStore::Error SlowCredentialStore::store(const QString& account, const QString& secret,
+CredentialStore::Error SlowCredentialStore::store(const QString& account, const Secret& secret,
                                                   Interaction interaction) {
     if (const std::optional<QString> refusal = take(QStringLiteral("store ") + account))
         return {Error::Kind::Refused, *refusal};
@@ -21,6 +22,15 @@ CredentialStore::Error SlowCredentialStore::remove(const QString& account,
     if (const std::optional<QString> refusal = take(QStringLiteral("remove ") + account))
         return {Error::Kind::Refused, *refusal};
     return credentials_.remove(account, interaction);
+}
+
+CredentialStore::Item SlowCredentialStore::read(const QString& account) {
+    if (const std::optional<QString> refusal = take(QStringLiteral("read ") + account)) {
+        Item item;
+        item.error = {Error::Kind::Unreachable, *refusal};
+        return item;
+    }
+    return credentials_.read(account);
 }
 
 CredentialStore::Items SlowCredentialStore::readAll() {
@@ -60,6 +70,16 @@ bool SlowCredentialStore::passOne() {
     waiting_.pop_front();
     passed_.wakeAll();
     return true;
+}
+
+bool SlowCredentialStore::passReads() {
+    for (;;) {
+        if (!QTest::qWaitFor([this] { return !waiting().isEmpty(); }, 5000))
+            return false;
+        if (!waiting().constFirst().startsWith(QLatin1String("read ")))
+            return true;
+        passOne();
+    }
 }
 
 void SlowCredentialStore::release() {

@@ -19,8 +19,9 @@ public:
     explicit SlowCredentialStore(CredentialStore& credentials);
     ~SlowCredentialStore() override;
 
-    Error store(const QString& account, const QString& secret, Interaction interaction) override;
+    Error store(const QString& account, const Secret& secret, Interaction interaction) override;
     Error remove(const QString& account, Interaction interaction) override;
+    Item read(const QString& account) override;
     Items readAll() override;
     // Passed on at once: announcements are not calls.
     void onUnlockedOrReplaced(std::function<void()> changed) override;
@@ -29,11 +30,14 @@ public:
     void hold();
     // Lets the first waiting call through; false when none waits.
     bool passOne();
+    // Lets reads of one item through as they come, until a call of another kind waits; false
+    // when none came within a few seconds. A change reads what it replaces first.
+    bool passReads();
     // Lets every waiting call through, and stops holding.
     void release();
     // The calls waiting, as calls() names them.
     QStringList waiting() const;
-    // Every call so far, in order: "store ID", "remove ID", "readAll".
+    // Every call so far, in order: "store ID", "remove ID", "read ID", "readAll".
     QStringList calls() const;
     // The next call named so fails with the message, without reaching the store behind.
     void refuse(const QString& call, const QString& message);

@@ -4,6 +4,7 @@
 #include "AccountListStore.h"
 #include "AccountListTransaction.h"
 #include "Await.h"
+#include "PendingRemovals.h"
 #include "WriteFailureAlert.h"
 
 #include <QSettings>
@@ -12,22 +13,30 @@ QString StoredList::write(QSettings& settings, CredentialStore& credentials,
                           const QList<Account>& accounts) {
     AccountListStore store(settings);
     const AccountListStore::Contents contents = store.read();
-    // What the credential store holds now is not known: the write reads what it replaces.
+    PendingRemovals removals(store.removalRecordPath());
+    if (const auto failure = removals.open(store.olderRemovals()).failure)
+        return WriteFailureAlert::reason(*failure);
+    // Every password as given, over whatever the credential store holds now.
     StoredAccounts before;
+    quint64 key = 0;
     for (const Account& account : contents.accounts)
-        before.rows.append({0, account, AccountRow::Password::NotRead});
-    before.pendingRemovals = store.readPendingRemovals();
+        before.rows.append({++key, account, AccountRow::Password::NotRead, {}});
     AccountRows after;
-    for (const Account& account : accounts)
-        after.append({0, account, AccountRow::Password::Known});
+    QSet<quint64> typed;
+    QSet<QString> listed;
+    for (const Account& account : accounts) {
+        AccountRow row{++key, account, AccountRow::Password::Known, {}};
+        row.setSecret(Secret::fromText(account.password));
+        after.append(row);
+        typed.insert(row.key);
+        listed.insert(canonicalAccountId(account.account));
+    }
     const AccountListTransaction::Outcome outcome = AccountListTransaction::commit(
-        credentials, store, before, after, CredentialStore::Interaction::Allowed);
+        credentials, store, removals, before, after, typed, CredentialStore::Interaction::Allowed);
     if (outcome.failure)
         return WriteFailureAlert::reason(*outcome.failure);
-    const AccountListTransaction::Removal removal =
-        AccountListTransaction::removeItems(credentials, outcome.stored);
-    if (const auto failure = store.writePendingRemovals(removal.pending))
-        return WriteFailureAlert::reason(*failure);
+    while (removals.removeSome(credentials, listed, QDeadlineTimer::Forever)) {
+    }
     return {};
 }
 

@@ -1,7 +1,11 @@
 #include "TemporarySettings.h"
 
+#include "RemovalRecord.h"
+
 #include <QFile>
 #include <QTest>
+
+#include <limits>
 
 TemporarySettings::TemporarySettings()
     : settings_(folder_.filePath(QStringLiteral("Vessoran.conf")), QSettings::IniFormat) {}
@@ -16,17 +20,33 @@ QVariant TemporarySettings::storedValue(const QString& key) const {
     return QSettings(copy, QSettings::IniFormat).value(key);
 }
 
+QString TemporarySettings::removalRecordPath() const {
+    return folder_.filePath(QStringLiteral("Vessoran-pending-removals.json"));
+}
+
 QStringList TemporarySettings::pendingRemovals() const {
-    const QSet<QString> ids = removalsFile().read();
-    QStringList sorted(ids.cbegin(), ids.cend());
-    sorted.sort();
-    return sorted;
+    const QTemporaryDir copyFolder;
+    const QString copy = copyFolder.filePath(QStringLiteral("Vessoran-pending-removals.json"));
+    if (!QFile::copy(removalRecordPath(), copy))
+        return {};
+    (void)QFile::copy(folder_.filePath(QStringLiteral("Vessoran-pending-removals.progress")),
+                      copyFolder.filePath(QStringLiteral("Vessoran-pending-removals.progress")));
+    RemovalRecord record(copy);
+    if (!record.open().keptAside.isEmpty())
+        return {QStringLiteral("(the record could not be read)")};
+    QStringList ids;
+    for (const RemovalRecord::Entry& entry : record.next(std::numeric_limits<qsizetype>::max()))
+        ids.append(entry.id);
+    // The record may name an ID more than once: it is one removal.
+    ids.removeDuplicates();
+    ids.sort();
+    return ids;
 }
 
 void TemporarySettings::setPendingRemovals(const QStringList& ids) {
-    QVERIFY(!removalsFile().write({ids.cbegin(), ids.cend()}));
-}
-
-PendingRemovalsFile TemporarySettings::removalsFile() const {
-    return PendingRemovalsFile(folder_.filePath(QStringLiteral("Vessoran-pending-removals.json")));
+    QFile::remove(removalRecordPath());
+    QFile::remove(folder_.filePath(QStringLiteral("Vessoran-pending-removals.progress")));
+    RemovalRecord record(removalRecordPath());
+    QVERIFY(record.open().keptAside.isEmpty());
+    QVERIFY(!record.append(ids));
 }

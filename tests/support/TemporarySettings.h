@@ -1,7 +1,5 @@
 #pragma once
 
-#include "PendingRemovalsFile.h"
-
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -15,13 +13,14 @@ public:
     // What another process would read from the file: what is on disk, not what this process
     // holds for it.
     QVariant storedValue(const QString& key) const;
-    // The IDs in the file of pending removals beside the preferences, sorted; none without one.
+    // The IDs still to do in the record of pending removals beside the preferences, each once,
+    // sorted; none without one. Read from a copy, so that nothing here moves or changes the record.
     QStringList pendingRemovals() const;
+    // A new record of the IDs in place of the one there.
     void setPendingRemovals(const QStringList& ids);
+    QString removalRecordPath() const;
 
 private:
-    PendingRemovalsFile removalsFile() const;
-
     QTemporaryDir folder_;
     QSettings settings_;
 };

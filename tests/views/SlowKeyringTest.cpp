@@ -139,7 +139,7 @@ void SlowKeyringTest::aKeyringThatNeverAnswersDidNotAnswer() {
     StoppedKeyring frozen;
     QVERIFY(frozen.stopped());
     const CredentialStore::Error error =
-        keyring_->store(QStringLiteral("c@example.com"), QStringLiteral("pw-c"),
+        keyring_->store(QStringLiteral("c@example.com"), Secret::fromText(QStringLiteral("pw-c")),
                         CredentialStore::Interaction::Allowed);
     frozen.resume();
     QCOMPARE(error.kind, CredentialStore::Error::Kind::NoAnswer);

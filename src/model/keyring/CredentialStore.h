@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Secret.h"
+
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -27,12 +29,21 @@ public:
     struct Items {
         Error error;
         // By the account attribute exactly as stored.
-        QHash<QString, QString> secrets;
+        QHash<QString, Secret> secrets;
         // Items that exist but whose secret could not be read (a locked collection).
         QSet<QString> locked;
         // Locked items whose account the store would not tell: any account not found may be
         // one of them.
         bool lockedUnnamed = false;
+    };
+
+    // The item of one account, as the store holds it at the moment of the call.
+    struct Item {
+        enum class State { Absent, Found, Locked };
+        // When it failed, the state says nothing.
+        Error error;
+        State state = State::Absent;
+        Secret secret;
     };
 
     // The system's own store: Keychain on macOS, the Secret Service elsewhere.
@@ -45,9 +56,11 @@ public:
     // Locked instead.
     enum class Interaction { Allowed, Forbidden };
 
-    virtual Error store(const QString& account, const QString& secret, Interaction interaction) = 0;
+    virtual Error store(const QString& account, const Secret& secret, Interaction interaction) = 0;
     // Removing an item that is not there succeeds.
     virtual Error remove(const QString& account, Interaction interaction) = 0;
+    // One account's item. Never asks the user.
+    virtual Item read(const QString& account) = 0;
     // Every item of the service label, in one call. Never asks the user.
     virtual Items readAll() = 0;
     // From now on, calls changed through the event loop of the thread that asks (the main

@@ -7,8 +7,9 @@ class KeychainCredentialStore : public CredentialStore {
 public:
     explicit KeychainCredentialStore(QString serviceLabel);
 
-    Error store(const QString& account, const QString& secret, Interaction interaction) override;
+    Error store(const QString& account, const Secret& secret, Interaction interaction) override;
     Error remove(const QString& account, Interaction interaction) override;
+    Item read(const QString& account) override;
     Items readAll() override;
 
 private:

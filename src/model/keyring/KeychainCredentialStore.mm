@@ -88,14 +88,16 @@ private:
 };
 #pragma clang diagnostic pop
 
-QString text(NSData* data) {
-    return QString::fromUtf8(QByteArray::fromNSData(data));
+// The keychain keeps the bytes alone, with no content type.
+Secret secretOf(NSData* data) {
+    return {QByteArray::fromNSData(data), {}};
 }
 
 // The secret of one item: Found, Absent, Locked or Unavailable.
 struct Lookup {
     KeychainStatus::Read status;
-    QString secret;
+    Secret secret;
+    OSStatus code;
 };
 
 Lookup find(const QString& serviceLabel, const QString& account) {
@@ -112,7 +114,7 @@ Lookup find(const QString& serviceLabel, const QString& account) {
         }
         NSData* data = CFBridgingRelease(result);
         const KeychainStatus::Read read = KeychainStatus::readStatus(status);
-        return {read, read == KeychainStatus::Read::Found ? text(data) : QString()};
+        return {read, read == KeychainStatus::Read::Found ? secretOf(data) : Secret(), status};
     }
 }
 
@@ -125,10 +127,10 @@ std::unique_ptr<CredentialStore> CredentialStore::createForPlatform(const QStrin
 KeychainCredentialStore::KeychainCredentialStore(QString serviceLabel)
     : serviceLabel_(std::move(serviceLabel)) {}
 
-Error KeychainCredentialStore::store(const QString& account, const QString& secret,
+Error KeychainCredentialStore::store(const QString& account, const Secret& secret,
                                      Interaction interaction) {
     @autoreleasepool {
-        NSData* data = secret.toUtf8().toNSData();
+        NSData* data = secret.bytes.toNSData();
         NSMutableDictionary* query = itemQuery(serviceLabel_, &account);
         std::optional<Silent> silent;
         if (interaction == Interaction::Forbidden)
@@ -155,6 +157,26 @@ Error KeychainCredentialStore::remove(const QString& account, Interaction intera
                    ? Error{}
                    : error(status, Error::Kind::Refused);
     }
+}
+
+CredentialStore::Item KeychainCredentialStore::read(const QString& account) {
+    const Lookup lookup = find(serviceLabel_, account);
+    Item item;
+    switch (lookup.status) {
+    case KeychainStatus::Read::Found:
+        item.state = Item::State::Found;
+        item.secret = lookup.secret;
+        break;
+    case KeychainStatus::Read::Absent:
+        break;
+    case KeychainStatus::Read::Locked:
+        item.state = Item::State::Locked;
+        break;
+    case KeychainStatus::Read::Unavailable:
+        item.error = error(lookup.code, Error::Kind::Unreachable);
+        break;
+    }
+    return item;
 }
 
 // The keychain gives no secrets for more than one password item at a time (kSecReturnData

@@ -52,7 +52,7 @@ CredentialStore* ModuleCredentialStore::loaded() {
     return store_.get();
 }
 
-CredentialStore::Error ModuleCredentialStore::store(const QString& account, const QString& secret,
+CredentialStore::Error ModuleCredentialStore::store(const QString& account, const Secret& secret,
                                                     Interaction interaction) {
     CredentialStore* store = loaded();
     return store ? store->store(account, secret, interaction) : loadError_;
@@ -81,6 +81,14 @@ void ModuleCredentialStore::subscribe() {
                 loaded->onUnlockedOrReplaced(changed);
         },
         Qt::QueuedConnection);
+}
+
+CredentialStore::Item ModuleCredentialStore::read(const QString& account) {
+    if (CredentialStore* store = loaded())
+        return store->read(account);
+    Item item;
+    item.error = loadError_;
+    return item;
 }
 
 CredentialStore::Items ModuleCredentialStore::readAll() {

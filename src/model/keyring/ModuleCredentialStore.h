@@ -15,8 +15,9 @@ public:
     explicit ModuleCredentialStore(QString serviceLabel);
     ~ModuleCredentialStore() override;
 
-    Error store(const QString& account, const QString& secret, Interaction interaction) override;
+    Error store(const QString& account, const Secret& secret, Interaction interaction) override;
     Error remove(const QString& account, Interaction interaction) override;
+    Item read(const QString& account) override;
     Items readAll() override;
     // Passed on once the module is loaded, at the first call.
     void onUnlockedOrReplaced(std::function<void()> changed) override;

@@ -157,10 +157,10 @@ TablePtr attributes(const QString& service, const QString* account = nullptr) {
     return table;
 }
 
-QString text(SecretValue* value) {
+Secret secretOf(SecretValue* value) {
     gsize length = 0;
     const gchar* bytes = secret_value_get(value, &length);
-    return QString::fromUtf8(bytes, qsizetype(length));
+    return {QByteArray(bytes, qsizetype(length)), secret_value_get_content_type(value)};
 }
 
 struct Search {
@@ -202,7 +202,7 @@ constexpr std::size_t secretsPerCall = 64;
 // through libsecret, whose own call (0.20.5) keeps every reply for good: a megabyte for every
 // thousand passwords, at every read.
 ErrorPtr getSecrets(SecretService* service, std::vector<const gchar*> paths,
-                    QHash<QByteArray, QString>& secrets) {
+                    QHash<QByteArray, Secret>& secrets) {
     paths.push_back(nullptr);
     GDBusProxy* proxy = G_DBUS_PROXY(service);
     GError* rawError = nullptr;
@@ -220,10 +220,25 @@ ErrorPtr getSecrets(SecretService* service, std::vector<const gchar*> paths,
     while (g_variant_iter_next(entries, "{&o@(oayays)}", &path, &encoded)) {
         const VariantPtr secret(encoded);
         if (const ValuePtr value(secret_service_decode_dbus_secret(service, secret.get())); value)
-            secrets.insert(path, text(value.get()));
+            secrets.insert(path, secretOf(value.get()));
     }
     g_variant_iter_free(entries);
     return {};
+}
+
+// Whether the item is still there: GetSecrets leaves out an item deleted since the search as it
+// leaves out a locked one.
+bool itemExists(SecretService* service, const gchar* path) {
+    GDBusProxy* proxy = G_DBUS_PROXY(service);
+    GError* rawError = nullptr;
+    const VariantPtr reply(g_dbus_connection_call_sync(
+        g_dbus_proxy_get_connection(proxy), g_dbus_proxy_get_name(proxy), path,
+        "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.freedesktop.Secret.Item", "Locked"), G_VARIANT_TYPE("(v)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, -1, nullptr, &rawError));
+    const ErrorPtr error(rawError);
+    return !g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) &&
+           !g_error_matches(error.get(), G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT);
 }
 
 // The "account" attribute of each item, and which of an account's items is its own. One D-Bus
@@ -372,7 +387,7 @@ SecretServiceCredentialStore::SecretServiceCredentialStore(QString serviceLabel)
     : serviceLabel_(std::move(serviceLabel))
     , bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {}
 
-Error SecretServiceCredentialStore::store(const QString& account, const QString& secret,
+Error SecretServiceCredentialStore::store(const QString& account, const Secret& secret,
                                           Interaction interaction) {
     return reconnecting<Error>([&](Attempt& attempt) {
         Error failure;
@@ -384,13 +399,23 @@ Error SecretServiceCredentialStore::store(const QString& account, const QString&
                 return failure;
         }
         const QByteArray label = (serviceLabel_ + QLatin1Char('/') + account).toUtf8();
+        // The bytes and their content type exactly, whatever they hold.
+        const ValuePtr value(secret_value_new(
+            secret.bytes.constData(), secret.bytes.size(),
+            secret.contentType.isEmpty() ? "text/plain" : secret.contentType.constData()));
         GError* rawError = nullptr;
-        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
-                                   secret.toUtf8().constData(), nullptr, &rawError, "service",
-                                   serviceLabel_.toUtf8().constData(), "account",
-                                   account.toUtf8().constData(), nullptr);
-        if (ErrorPtr error(rawError); error)
-            return attempt.fail(Error::Kind::Refused, error.get());
+        secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(),
+                                          value.get(), nullptr, &rawError, "service",
+                                          serviceLabel_.toUtf8().constData(), "account",
+                                          account.toUtf8().constData(), nullptr);
+        if (ErrorPtr error(rawError); error) {
+            Error refused = attempt.fail(Error::Kind::Refused, error.get());
+            // A locked collection refuses the item as any other failure would: say which it is.
+            if (refused.kind == Error::Kind::Refused &&
+                defaultCollectionOpen(attempt, service.get()).kind == Error::Kind::Locked)
+                refused.kind = Error::Kind::Locked;
+            return refused;
+        }
 
         // An item that another tool stored under the same attributes is not replaced but joined
         // by a second one, and a read could give either: the others go once this one is in.
@@ -440,13 +465,31 @@ Error SecretServiceCredentialStore::remove(const QString& account, Interaction) 
 }
 
 CredentialStore::Items SecretServiceCredentialStore::readAll() {
+    return readItems(nullptr);
+}
+
+CredentialStore::Item SecretServiceCredentialStore::read(const QString& account) {
+    const Items items = readItems(&account);
+    Item item;
+    item.error = items.error;
+    if (const auto found = items.secrets.constFind(account); found != items.secrets.cend()) {
+        item.state = Item::State::Found;
+        item.secret = *found;
+    } else if (!items.locked.isEmpty() || items.lockedUnnamed) {
+        item.state = Item::State::Locked;
+    }
+    return item;
+}
+
+CredentialStore::Items SecretServiceCredentialStore::readItems(const QString* account) {
     return reconnecting<Items>([&](Attempt& attempt) {
         Items items;
         const ServicePtr service = connect(attempt, items.error);
         if (items.error.failed())
             return items;
         Search found;
-        if (items.error = search(attempt, service.get(), attributes(serviceLabel_).get(), found);
+        if (items.error =
+                search(attempt, service.get(), attributes(serviceLabel_, account).get(), found);
             items.error.failed())
             return items;
 
@@ -487,7 +530,7 @@ CredentialStore::Items SecretServiceCredentialStore::readAll() {
             std::vector<const gchar*> paths;
             for (std::size_t index = first; index < end; ++index)
                 paths.push_back(wanted[index].first);
-            QHash<QByteArray, QString> secrets;
+            QHash<QByteArray, Secret> secrets;
             if (const ErrorPtr error = getSecrets(service.get(), std::move(paths), secrets);
                 error) {
                 items.error = attempt.fail(Error::Kind::Unreachable, error.get());
@@ -497,7 +540,7 @@ CredentialStore::Items SecretServiceCredentialStore::readAll() {
                 const auto [path, account] = wanted[index];
                 if (const auto found = secrets.constFind(path); found != secrets.cend())
                     items.secrets.insert(*account, *found);
-                else
+                else if (itemExists(service.get(), path))
                     items.locked.insert(*account);
             }
         }

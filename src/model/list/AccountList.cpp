@@ -13,41 +13,52 @@
 namespace {
 
 using Password = AccountRow::Password;
+using Edit = ListEdits::Edit;
 
-qsizetype positionOf(const AccountRows& rows, quint64 key) {
-    const auto found = std::find_if(rows.cbegin(), rows.cend(),
-                                    [key](const AccountRow& row) { return row.key == key; });
-    return found == rows.cend() ? -1 : found - rows.cbegin();
+void keepBack(AccountRow& row) {
+    row.password = Password::KeptBack;
+    row.record.password.clear();
+    row.secret = {};
 }
 
-qsizetype indexOfId(const AccountRows& rows, const QString& account) {
-    const auto found = std::find_if(rows.cbegin(), rows.cend(), [&](const AccountRow& row) {
-        return sameAccountId(row.record.account, account);
-    });
-    return found == rows.cend() ? -1 : found - rows.cbegin();
+// What a read of one item says of the row's password.
+void takeItem(AccountRow& row, const CredentialStore::Item& item) {
+    if (item.error.failed() || item.state == CredentialStore::Item::State::Locked)
+        keepBack(row);
+    else if (item.state == CredentialStore::Item::State::Found)
+        row.setSecret(item.secret);
+    else
+        // No item: the empty password.
+        row.setSecret({});
 }
 
 // Gives the rows whose passwords are not known what the credential store answered.
 void fillPasswords(AccountRows& rows, const CredentialStore::Items& items) {
     const AccountListTransaction::HeldSecrets held = AccountListTransaction::heldSecrets(items);
     for (AccountRow& row : rows) {
-        if (row.password == Password::Known)
+        if (row.password == Password::Known || row.password == Password::NotText)
             continue;
         const QString id = canonicalAccountId(row.record.account);
-        const auto secret = held.secrets.constFind(id);
-        row.record.password = secret == held.secrets.cend() ? QString() : *secret;
-        if (secret != held.secrets.cend())
-            row.password = Password::Known;
-        else if (held.mayHold(id))
-            row.password = Password::KeptBack;
+        if (const auto secret = held.secrets.constFind(id); secret != held.secrets.cend())
+            row.setSecret(*secret);
+        else if (keyringCanHold(id) && held.mayHold(id))
+            keepBack(row);
         else
-            // No item: the empty password.
-            row.password = Password::Known;
+            row.setSecret({});
     }
 }
 
-// The positions in the sequence of one of its longest increasing runs (not necessarily
-// contiguous).
+QSet<QString> listedIds(const AccountRows& rows) {
+    QSet<QString> ids;
+    for (const AccountRow& row : rows)
+        ids.insert(canonicalAccountId(row.record.account));
+    return ids;
+}
+
+bool unknown(const AccountRow& row) {
+    return row.password == Password::NotRead || row.password == Password::KeptBack;
+}
+
 QSet<qsizetype> longestIncreasing(const QList<qsizetype>& sequence) {
     QList<qsizetype> tails;
     QList<qsizetype> previous(sequence.size(), -1);
@@ -73,7 +84,8 @@ QSet<qsizetype> longestIncreasing(const QList<qsizetype>& sequence) {
 AccountList::AccountList(AccountListStore& store, CredentialStore& credentials, QObject* parent)
     : QAbstractListModel(parent)
     , store_(store)
-    , credentials_(credentials) {
+    , credentials_(credentials)
+    , removals_(store.removalRecordPath()) {
     // First in line: every change is computed on the stored rows, and the window waits for its
     // frame. Read here, a long list would hold up the window that shows it.
     worker_.run<ListRead>(
@@ -92,6 +104,7 @@ AccountList::AccountList(AccountListStore& store, CredentialStore& credentials, 
         this, [this] { return readPasswords(); },
         [this](const PasswordsRead& read) {
             conversionFailure_ = read.conversionFailure;
+            removalRecordKeptAside_ = read.removalRecordKeptAside;
             passwordsRead_ = true;
             adopt(read.rows);
             emit passwordsArrived();
@@ -120,128 +133,90 @@ QByteArray AccountList::savedWindowFrame() {
 }
 
 qsizetype AccountList::position(quint64 key) const {
-    return positionOf(rows_, key);
+    return ListEdits::positionOf(rows_, key);
 }
 
 qsizetype AccountList::indexOf(const QString& account) const {
-    return indexOfId(rows_, account);
+    return ListEdits::positionOfId(rows_, account);
 }
 
 std::shared_ptr<ChangeTicket> AccountList::addAccount(const Account& entered, QObject* receiver,
                                                       Reply reply) {
-    return change(
-        [entered, key = nextKey_++](const AccountRows& rows) -> Edit {
-            if (indexOfId(rows, entered.account) >= 0)
-                return {Result::Status::Duplicate, {}, {}};
-            AccountRows next = rows;
-            next.append({key, entered, Password::Known});
-            return {Result::Status::Done, next, {}};
-        },
-        receiver, std::move(reply));
+    return change([entered, key = nextKey_++](
+                      const AccountRows& rows) { return ListEdits::add(rows, key, entered); },
+                  receiver, std::move(reply));
 }
 
 std::shared_ptr<ChangeTicket> AccountList::saveAccount(quint64 key, qsizetype remembered,
                                                        const Account& entered, QObject* receiver,
                                                        Reply reply) {
-    // An empty password taken from a row whose password was not known stands for that password,
-    // whatever the keyring gives for it by the time this change is stored.
-    const qsizetype shown = position(key);
-    const bool passwordUnknown =
-        entered.password.isEmpty() && shown >= 0 && rows_[shown].password != Password::Known;
     return change(
-        [key, remembered, entered, passwordUnknown](const AccountRows& rows) -> Edit {
-            const qsizetype own = positionOf(rows, key);
-            // Keeping the record's own ID never makes a duplicate, even where other records
-            // share it.
-            const bool ownId = own >= 0 && sameAccountId(entered.account, rows[own].record.account);
-            if (!ownId && indexOfId(rows, entered.account) >= 0)
-                return {Result::Status::Duplicate, {}, {}};
-            AccountRow row{key, entered, Password::Known};
-            if (own >= 0 && passwordUnknown) {
-                row.record.password = rows[own].record.password;
-                row.password = rows[own].password;
-            }
-            AccountRows next = rows;
-            if (own >= 0)
-                next[own] = row;
-            else
-                next.insert(std::clamp<qsizetype>(remembered, 0, rows.size()), row);
-            return {Result::Status::Done, next, {}};
+        [key, remembered, entered](const AccountRows& rows) {
+            return ListEdits::save(rows, key, remembered, entered);
         },
         receiver, std::move(reply));
 }
 
 void AccountList::deleteAccount(quint64 key, QObject* receiver, Reply reply) {
-    change(
-        [key](const AccountRows& rows) -> Edit {
-            const qsizetype own = positionOf(rows, key);
-            if (own < 0)
-                return {};
-            AccountRows next = rows;
-            next.removeAt(own);
-            return {Result::Status::Done, next, Removed{rows[own], own}};
-        },
-        receiver, std::move(reply));
+    change([key](const AccountRows& rows) { return ListEdits::remove(rows, key); }, receiver,
+           std::move(reply));
 }
 
 void AccountList::restore(const Removed& removed, QObject* receiver, Reply reply) {
-    change(
-        [removed](const AccountRows& rows) -> Edit {
-            // An account added again meanwhile is the one the user wants.
-            if (indexOfId(rows, removed.row.record.account) >= 0)
-                return {Result::Status::Duplicate, {}, {}};
-            AccountRows next = rows;
-            next.insert(std::clamp<qsizetype>(removed.position, 0, rows.size()), removed.row);
-            return {Result::Status::Done, next, {}};
-        },
-        receiver, std::move(reply));
-    release(removed);
+    // Brought back or not (an account added again meanwhile), the undo is no longer offered.
+    change([removed](const AccountRows& rows) { return ListEdits::restore(rows, removed); },
+           receiver, std::move(reply),
+           [this, id = removed.row.record.account] { removals_.release(id); });
 }
 
 void AccountList::release(const Removed& removed) {
-    worker_.run<bool>(this, [this, id = canonicalAccountId(removed.row.record.account)] {
-        held_.remove(id);
+    worker_.run<bool>(this, [this, id = removed.row.record.account] {
+        removals_.release(id);
         scheduleRemovals();
         return true;
     });
 }
 
-void AccountList::moveAccount(qsizetype source, qsizetype destination, QObject* receiver,
-                              Reply reply) {
-    const bool valid = source >= 0 && source < size() && destination >= 0 &&
-                       destination <= size() && destination != source;
-    const quint64 moved = valid ? rows_[source].key : 0;
-    // No row has the key 0: the end of the list.
-    const quint64 before = valid && destination < size() ? rows_[destination].key : 0;
+void AccountList::moveAccount(quint64 key, quint64 beforeKey, QObject* receiver, Reply reply) {
     change(
-        [valid, moved, before](const AccountRows& rows) -> Edit {
-            if (!valid)
-                return {};
-            const qsizetype from = positionOf(rows, moved);
-            const qsizetype to = before ? positionOf(rows, before) : rows.size();
-            if (from < 0 || to < 0 || to == from)
-                return {};
-            // Taken out and put back in one write: a write without the record would also drop
-            // its password from the credential store.
-            AccountRows next = rows;
-            next.move(from, to > from ? to - 1 : to);
-            return {Result::Status::Done, next, {}};
-        },
+        [key, beforeKey](const AccountRows& rows) { return ListEdits::move(rows, key, beforeKey); },
         receiver, std::move(reply));
 }
 
-void AccountList::moveAccountBy(quint64 key, qsizetype offset, QObject* receiver, Reply reply) {
-    change(
-        [key, offset](const AccountRows& rows) -> Edit {
-            const qsizetype from = positionOf(rows, key);
-            const qsizetype to = from + offset;
-            if (from < 0 || to < 0 || to >= rows.size() || to == from)
-                return {};
-            AccountRows next = rows;
-            next.move(from, to);
-            return {Result::Status::Done, next, {}};
+std::optional<quint64> AccountList::beforeKeyFor(quint64 key, qsizetype offset) const {
+    AccountRows expected = rows_;
+    for (const Unfinished& pending : unfinished_) {
+        if (pending.ticket->isAbandoned())
+            continue;
+        const Edit edit = pending.editor(expected);
+        if (edit.outcome == Edit::Outcome::Write)
+            expected = edit.rows;
+    }
+    return ListEdits::beforeKeyFor(expected, key, offset);
+}
+
+void AccountList::readPassword(quint64 key, QObject* receiver,
+                               std::function<void(const AccountRow&)> reply) {
+    worker_.run<AccountRows>(
+        this,
+        [this, key] {
+            const qsizetype position = ListEdits::positionOf(stored_.rows, key);
+            if (position < 0)
+                return stored_.rows;
+            AccountRow& row = stored_.rows[position];
+            // A password the stored text still carries, or one under an ID no item can be held
+            // under, is known only here.
+            if (keyringCanHold(row.record.account) &&
+                !stored_.passwordsInText.contains(canonicalAccountId(row.record.account)))
+                takeItem(row, credentials_.read(canonicalAccountId(row.record.account)));
+            return stored_.rows;
         },
-        receiver, std::move(reply));
+        [this, key, receiver = QPointer<QObject>(receiver),
+         reply = std::move(reply)](const AccountRows& rows) {
+            adopt(rows);
+            if (const qsizetype shown = position(key); shown >= 0 && receiver)
+                reply(rows_[shown]);
+        });
 }
 
 void AccountList::saveWindowFrame(const QByteArray& frame) {
@@ -258,14 +233,21 @@ bool AccountList::abandon(const std::shared_ptr<ChangeTicket>& change) {
 
 bool AccountList::changeTakingEffect() const {
     return std::any_of(unfinished_.cbegin(), unfinished_.cend(),
-                       [](const auto& change) { return change->hasTakenEffect(); });
+                       [](const Unfinished& change) { return change.ticket->hasTakenEffect(); });
 }
 
-std::shared_ptr<ChangeTicket> AccountList::change(Editor editor, QObject* receiver, Reply reply) {
+std::shared_ptr<ChangeTicket> AccountList::change(Editor editor, QObject* receiver, Reply reply,
+                                                  std::function<void()> afterwards) {
     auto ticket = std::make_shared<ChangeTicket>();
-    unfinished_.append(ticket);
+    unfinished_.append({ticket, editor});
     worker_.run<Answer>(
-        this, [this, editor = std::move(editor), ticket] { return store(editor, *ticket); },
+        this,
+        [this, editor = std::move(editor), ticket, afterwards = std::move(afterwards)] {
+            Answer answer = store(editor, *ticket);
+            if (afterwards)
+                afterwards();
+            return answer;
+        },
         [this, ticket, receiver = QPointer<QObject>(receiver),
          reply = std::move(reply)](const Answer& answer) {
             // Given up, whatever its answer: nothing of it is the user's business any more.
@@ -281,21 +263,35 @@ std::shared_ptr<ChangeTicket> AccountList::change(Editor editor, QObject* receiv
 }
 
 void AccountList::finish(const std::shared_ptr<ChangeTicket>& change) {
-    if (unfinished_.removeOne(change) && unfinished_.isEmpty())
+    // Once: a change given up also answers later, and must not count as another one finished.
+    const auto found =
+        std::find_if(unfinished_.cbegin(), unfinished_.cend(),
+                     [&](const Unfinished& unfinished) { return unfinished.ticket == change; });
+    if (found == unfinished_.cend())
+        return;
+    unfinished_.erase(found);
+    if (unfinished_.isEmpty())
         emit changesFinished();
 }
 
 AccountList::ListRead AccountList::readList() {
     frameRead_.set_value(store_.windowFrame());
     AccountListStore::Contents contents = store_.read();
-    storedTextUnreadable_ = contents.unreadable;
     for (qsizetype i = 0; i < contents.accounts.size(); ++i) {
-        const bool inText = contents.passwordInline[i];
-        stored_.rows.append(
-            {nextKey_++, contents.accounts[i], inText ? Password::Known : Password::NotRead});
-        if (inText)
-            stored_.passwordsInText.insert(canonicalAccountId(contents.accounts[i].account));
+        AccountRow row{nextKey_++, contents.accounts[i], Password::NotRead, {}};
+        if (contents.passwordInline[i]) {
+            row.setSecret(Secret::fromText(contents.accounts[i].password));
+            stored_.passwordsInText.insert(canonicalAccountId(row.record.account));
+        } else if (!keyringCanHold(row.record.account)) {
+            // No item can be held under it: the empty password.
+            row.setSecret({});
+        }
+        stored_.rows.append(row);
     }
+    // Removals recorded before the stored text became unreadable may be of passwords that its
+    // kept copy still needs: they wait for a start that reads the stored text.
+    if (contents.unreadable)
+        removals_.suspend();
     return {stored_.rows, contents.unreadable, contents.keptCopy};
 }
 
@@ -303,17 +299,23 @@ AccountList::PasswordsRead AccountList::readPasswords() {
     startGate_.acquire();
     if (closing_)
         return {};
-    // Here, not before the window: the backlog may be long.
-    stored_.pendingRemovals = store_.readPendingRemovals();
-    fillPasswords(stored_.rows, credentials_.readAll());
     PasswordsRead read;
+    // Here, not before the window: the backlog may be long.
+    const QSet<QString> older = store_.olderRemovals();
+    const RemovalRecord::Opened opened = removals_.open(older);
+    read.removalRecordKeptAside = opened.keptAside;
+    // Once in the record, they leave the preferences; else the next start records them again.
+    if (!older.isEmpty() && !opened.failure)
+        (void)store_.dropOlderRemovals();
+    fillPasswords(stored_.rows, credentials_.readAll());
     // Passwords the stored text still carries move into the credential store. Refused, the text
     // stays as it is until the next start; written with them, the next change writes it without.
     // Nothing here may ask the user, who has not done anything yet: a store that would ask (a
     // locked keychain) leaves the passwords in the text and the removals pending.
     if (!stored_.passwordsInText.isEmpty()) {
-        AccountListTransaction::Outcome converted = AccountListTransaction::commit(
-            credentials_, store_, stored_, stored_.rows, CredentialStore::Interaction::Forbidden);
+        AccountListTransaction::Outcome converted =
+            AccountListTransaction::commit(credentials_, store_, removals_, stored_, stored_.rows,
+                                           {}, CredentialStore::Interaction::Forbidden);
         if (!converted.failure)
             stored_ = std::move(converted.stored);
         else if (converted.failure->kind != WriteFailure::Kind::SecretRefused &&
@@ -331,36 +333,46 @@ AccountList::Answer AccountList::store(const Editor& editor, ChangeTicket& ticke
     if (ticket.isAbandoned())
         return {};
     const Edit edit = editor(stored_.rows);
+    switch (edit.outcome) {
     // Nothing to write: given up before its answer comes, it is still given up.
-    if (!edit.rows)
-        return {{edit.refusal, {}, {}}, {}};
-    AccountListTransaction::Outcome outcome = AccountListTransaction::commit(
-        credentials_, store_, stored_, *edit.rows, CredentialStore::Interaction::Allowed, &ticket);
+    case Edit::Outcome::Nothing:
+        return {{Result::Status::Done, {}, {}}, {}};
+    case Edit::Outcome::Duplicate:
+        return {{Result::Status::Duplicate, {}, {}}, {}};
+    case Edit::Outcome::Refused:
+        return {{Result::Status::Failed, edit.refusal, {}}, {}};
+    case Edit::Outcome::Write:
+        break;
+    }
+    AccountListTransaction::Outcome outcome =
+        AccountListTransaction::commit(credentials_, store_, removals_, stored_, edit.rows,
+                                       edit.typed, CredentialStore::Interaction::Allowed, &ticket);
     if (outcome.abandoned)
         return {};
     if (outcome.failure)
         return {{Result::Status::Failed, *outcome.failure, {}}, {}};
     stored_ = std::move(outcome.stored);
     if (edit.removed)
-        held_.insert(canonicalAccountId(edit.removed->row.record.account));
+        removals_.hold(edit.removed->row.record.account);
     // After the answer: the new list is in effect before the items of the accounts that left it
     // go, and a keyring that stops answering in the read cannot keep back the answer of a change
-    // that took effect.
-    readKeptBackPasswords();
-    if (!stored_.pendingRemovals.isEmpty())
-        scheduleRemovals();
+    // that took effect. The keyring may have been unlocked for the write (its prompt): the
+    // passwords it kept back may be there now.
+    readUnknownPasswords();
+    scheduleRemovals();
     return {{Result::Status::Done, {}, edit.removed}, stored_.rows};
 }
 
-void AccountList::readKeptBackPasswords() {
-    // The keyring may have been unlocked for the write (its prompt): the passwords it kept back
-    // may be there now.
-    if (std::none_of(stored_.rows.cbegin(), stored_.rows.cend(),
-                     [](const AccountRow& row) { return row.password == Password::KeptBack; }))
+void AccountList::readUnknownPasswords() {
+    if (std::none_of(stored_.rows.cbegin(), stored_.rows.cend(), unknown))
         return;
     worker_.run<AccountRows>(
         this,
         [this] {
+            for (AccountRow& row : stored_.rows) {
+                if (unknown(row))
+                    row.password = Password::NotRead;
+            }
             fillPasswords(stored_.rows, credentials_.readAll());
             return stored_.rows;
         },
@@ -372,7 +384,12 @@ void AccountList::scheduleRemovals() {
         return;
     worker_.run<bool>(this, [this] {
         removalsScheduled_ = false;
-        removePendingItems();
+        if (closing_)
+            return false;
+        // A slice at a time, each at the back of the line: changes asked meanwhile go first.
+        constexpr std::chrono::milliseconds slice(200);
+        if (removals_.removeSome(credentials_, listedIds(stored_.rows), QDeadlineTimer(slice)))
+            scheduleRemovals();
         return true;
     });
 }
@@ -380,39 +397,13 @@ void AccountList::scheduleRemovals() {
 void AccountList::readKeptBackAgain() {
     if (std::none_of(rows_.cbegin(), rows_.cend(),
                      [](const AccountRow& row) { return row.password == Password::KeptBack; }) ||
-        keptBackReadWaiting_.exchange(true))
+        unknownReadWaiting_.exchange(true))
         return;
     worker_.run<bool>(this, [this] {
-        keptBackReadWaiting_ = false;
-        readKeptBackPasswords();
+        unknownReadWaiting_ = false;
+        readUnknownPasswords();
         return true;
     });
-}
-
-void AccountList::removePendingItems() {
-    // Removals recorded before the stored text became unreadable may be of passwords that its
-    // kept copy still needs: they wait for a start that reads the stored text.
-    if (closing_ || storedTextUnreadable_)
-        return;
-    // A slice at a time, each at the back of the line: changes asked meanwhile go first.
-    constexpr std::chrono::milliseconds slice(200);
-    constexpr std::chrono::seconds recordEvery(5);
-    const AccountListTransaction::Removal removal =
-        AccountListTransaction::removeItems(credentials_, stored_, held_, QDeadlineTimer(slice));
-    if (removal.pending == stored_.pendingRemovals)
-        return;
-    stored_.pendingRemovals = removal.pending;
-    const bool more =
-        !removal.refused && std::any_of(removal.pending.cbegin(), removal.pending.cend(),
-                                        [this](const QString& id) { return !held_.contains(id); });
-    // Written down now and then, not after each ID: a removal done again after a crash finds
-    // nothing to remove.
-    if (!more || recordRemovals_.hasExpired()) {
-        (void)store_.writePendingRemovals(removal.pending);
-        recordRemovals_.setRemainingTime(recordEvery);
-    }
-    if (more)
-        scheduleRemovals();
 }
 
 void AccountList::adopt(const AccountRows& after) {
@@ -450,8 +441,8 @@ void AccountList::adopt(const AccountRows& after) {
     for (qsizetype r = 0; r < order.size(); ++r) {
         if (inPlace.contains(order[r]))
             continue;
-        const qsizetype from = positionOf(rows_, order[r]);
-        const qsizetype to = r == 0 ? 0 : positionOf(rows_, order[r - 1]) + 1;
+        const qsizetype from = ListEdits::positionOf(rows_, order[r]);
+        const qsizetype to = r == 0 ? 0 : ListEdits::positionOf(rows_, order[r - 1]) + 1;
         if (to == from || to == from + 1)
             continue;
         beginMoveRows({}, int(from), int(from), {}, int(to));

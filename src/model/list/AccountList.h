@@ -2,11 +2,12 @@
 
 #include "AccountListTransaction.h"
 #include "AccountRow.h"
+#include "ListEdits.h"
+#include "PendingRemovals.h"
 #include "SerialWorker.h"
 #include "WriteFailure.h"
 
 #include <QAbstractListModel>
-#include <QDeadlineTimer>
 #include <QList>
 #include <QSemaphore>
 #include <QString>
@@ -23,19 +24,16 @@ class CredentialStore;
 
 // The account list in memory, one row per record in stored order, and the one way the
 // application changes it. The credential store may take long, so this is the one place that
-// hands work to another thread: each change goes, in the order asked, to one worker, which
-// computes it on the list as the changes before it left it and stores it
-// (AccountListTransaction); its answer comes back here, on the thread that asked, and only then
-// do the rows change. The first jobs of the worker read the stored list, then its passwords.
+// hands work to another thread: each change is one of the list's edits (ListEdits), which goes,
+// in the order asked, to one worker, which computes it on the list as the changes before it left
+// it and stores it (AccountListTransaction); its answer comes back here, on the thread that
+// asked, and only then do the rows change. The first jobs of the worker read the stored list,
+// then its passwords.
 class AccountList : public QAbstractListModel {
     Q_OBJECT
     Q_DISABLE_COPY(AccountList)
 public:
-    // A row that a delete removed, and where it stood.
-    struct Removed {
-        AccountRow row;
-        qsizetype position = -1;
-    };
+    using Removed = ListEdits::Removed;
     struct Result {
         enum class Status { Done, Duplicate, Failed };
         Status status = Status::Done;
@@ -63,6 +61,9 @@ public:
     // Once the passwords are read: why passwords that the stored text still carries could not be
     // written out of it.
     const std::optional<WriteFailure>& conversionFailure() const { return conversionFailure_; }
+    // Once the passwords are read: where a record of the passwords still to remove that could not
+    // be read was moved (its readable IDs are kept); empty when it could be read.
+    QString removalRecordKeptAside() const { return removalRecordKeptAside_; }
 
     // The first read of the passwords has answered.
     bool passwordsRead() const { return passwordsRead_; }
@@ -82,32 +83,28 @@ public:
 
     // Each change answers on this list's thread, unless the receiver is gone by then.
 
-    // Appends the record, unless its account ID is in the list already.
     std::shared_ptr<ChangeTicket> addAccount(const Account& entered, QObject* receiver,
                                              Reply reply);
-    // Replaces the record of the row with entered, or puts entered at remembered (kept within the
-    // list) when an earlier change removed the row. Refuses an account ID that another record
-    // carries. An empty password, asked for while the row's password is not known, leaves the
-    // password as it is.
+    // An empty password leaves the row's password as the credential store holds it.
     std::shared_ptr<ChangeTicket> saveAccount(quint64 key, qsizetype remembered,
                                               const Account& entered, QObject* receiver,
                                               Reply reply);
-    // Removes the row; writes nothing when an earlier change removed it. Its password stays in
-    // the credential store until release(), so that restore() can bring it back whole; a start
-    // removes what the end of the process left.
+    // The row's password stays in the credential store until release(), so that restore() can
+    // bring the row back; a start removes what the end of the process left.
     void deleteAccount(quint64 key, QObject* receiver, Reply reply);
-    // Puts a deleted row back where it stood (kept within the list), with its password, unless
-    // its account ID is in the list again.
+    // Puts a deleted row back where it stood, with the password the credential store holds.
     void restore(const Removed& removed, QObject* receiver, Reply reply);
     // The deleted row can no longer come back: its password leaves the credential store.
     void release(const Removed& removed);
-    // Moves the record at source to stand before the record now at destination (size() for the
-    // end). Writes nothing when destination is source or out of range, or when an earlier change
-    // removed either record; a destination just below it writes the list unchanged.
-    void moveAccount(qsizetype source, qsizetype destination, QObject* receiver, Reply reply);
-    // Moves the row by offset places, counted on the list as the changes before it leave it:
-    // one keyboard move after another each take effect. Writes nothing at either end.
-    void moveAccountBy(quint64 key, qsizetype offset, QObject* receiver, Reply reply);
+    // Moves the row to stand before the row with beforeKey (0: last).
+    void moveAccount(quint64 key, quint64 beforeKey, QObject* receiver, Reply reply);
+    // What a move of the row offset places up or down passes as beforeKey, counted on the list
+    // as the changes asked for will leave it, so that one move asked after another each take
+    // effect; none where the row can't go so far.
+    std::optional<quint64> beforeKeyFor(quint64 key, qsizetype offset) const;
+    // Reads the row's password as the credential store holds it now, after the changes asked
+    // for before; the row shows it, and the answer is the row then, unless it is gone.
+    void readPassword(quint64 key, QObject* receiver, std::function<void(const AccountRow&)> reply);
     // Saves the main window's frame with the list's preferences, after the changes asked for
     // before it.
     void saveWindowFrame(const QByteArray& frame);
@@ -128,14 +125,11 @@ signals:
     void changesFinished();
 
 private:
-    // A change as the worker computes it from the stored rows: the rows to store, none when
-    // nothing is to be written, or a refusal.
-    struct Edit {
-        Result::Status refusal = Result::Status::Done;
-        std::optional<AccountRows> rows;
-        std::optional<Removed> removed;
+    using Editor = std::function<ListEdits::Edit(const AccountRows&)>;
+    struct Unfinished {
+        std::shared_ptr<ChangeTicket> ticket;
+        Editor editor;
     };
-    using Editor = std::function<Edit(const AccountRows&)>;
     struct Answer {
         Result result;
         // The rows as stored afterwards, when they changed.
@@ -149,18 +143,21 @@ private:
     struct PasswordsRead {
         AccountRows rows;
         std::optional<WriteFailure> conversionFailure;
+        QString removalRecordKeptAside;
     };
 
-    std::shared_ptr<ChangeTicket> change(Editor editor, QObject* receiver, Reply reply);
+    // afterwards: run on the worker once the change is done, however it ended.
+    std::shared_ptr<ChangeTicket> change(Editor editor, QObject* receiver, Reply reply,
+                                         std::function<void()> afterwards = {});
     void finish(const std::shared_ptr<ChangeTicket>& change);
     // On the worker.
     ListRead readList();
     PasswordsRead readPasswords();
     Answer store(const Editor& editor, ChangeTicket& ticket);
-    void readKeptBackPasswords();
+    // Reads the passwords of the rows that don't know theirs (not read, kept back) again.
+    void readUnknownPasswords();
     // Puts a slice of the pending removals in line, unless one waits there already.
     void scheduleRemovals();
-    void removePendingItems();
     // When the credential store announces that passwords kept back may be readable.
     void readKeptBackAgain();
     // Makes the rows these, telling the views exactly which rows left, moved, came or changed.
@@ -177,19 +174,16 @@ private:
     bool unreadable_ = false;
     QString keptCopy_;
     std::optional<WriteFailure> conversionFailure_;
+    QString removalRecordKeptAside_;
     bool passwordsRead_ = false;
-    QList<std::shared_ptr<ChangeTicket>> unfinished_;
-    // A read of the kept-back passwords waits for the worker: announcements meanwhile need no
+    QList<Unfinished> unfinished_;
+    // A read of the unknown passwords waits for the worker: announcements meanwhile need no
     // other.
-    std::atomic<bool> keptBackReadWaiting_ = false;
+    std::atomic<bool> unknownReadWaiting_ = false;
 
     // Only the worker touches these, once this list is made.
     StoredAccounts stored_;
-    bool storedTextUnreadable_ = false;
-    // Deleted account IDs whose passwords wait for release().
-    QSet<QString> held_;
-    // When the progress of the removals is next written down.
-    QDeadlineTimer recordRemovals_;
+    PendingRemovals removals_;
     std::atomic<bool> removalsScheduled_ = false;
     // Opened once the event loop turns: the keyring's work on a bulk read keeps the processors
     // busy, and would slow the building of the window that shows the list.

@@ -2,9 +2,8 @@
 
 #include "AccountListStore.h"
 #include "ChangeTicket.h"
-#include "CredentialStore.h"
+#include "PendingRemovals.h"
 
-#include <QHash>
 #include <QList>
 
 #include <algorithm>
@@ -13,103 +12,106 @@ namespace AccountListTransaction {
 
 namespace {
 
-// One secret a commit sets, and what to put back should the commit fail.
-struct SecretChange {
-    // NotKnown until commit() has read it.
-    enum class Before { Secret, NoItem, NotKnown };
+using Item = CredentialStore::Item;
 
+// One item a commit sets or removes, and what to put back should the commit fail.
+struct SecretChange {
     QString id;
-    QString secret;
     // The ID as the row spells it, for the user.
     QString account;
-    Before before = Before::NotKnown;
-    QString previous;
+    quint64 key = 0;
+    // The secret to set; none removes the item.
+    std::optional<Secret> wanted;
+    // Where the secret comes from when it moves with its row; empty when wanted is known.
+    QString movedFrom;
+    Item previous;
+    // False where the store holds the wanted secret already.
+    bool needed = true;
 };
 
-QSet<QString> idsOf(const AccountRows& rows) {
+// The IDs the credential store can hold items under.
+QSet<QString> storableIds(const AccountRows& rows) {
     QSet<QString> ids;
-    for (const AccountRow& row : rows)
-        ids.insert(canonicalAccountId(row.record.account));
+    for (const AccountRow& row : rows) {
+        if (keyringCanHold(row.record.account))
+            ids.insert(canonicalAccountId(row.record.account));
+    }
     return ids;
 }
 
-QList<SecretChange> plannedChanges(const StoredAccounts& before, const AccountRows& after) {
-    // The last row with an ID decides its secret; a password that is not known leaves the stored
-    // secret alone.
-    QHash<QString, const AccountRow*> wanted;
+QList<SecretChange> plannedChanges(const StoredAccounts& before, const AccountRows& after,
+                                   const QSet<quint64>& typed) {
+    // The last row with an ID decides its secret.
+    QHash<QString, const AccountRow*> deciding;
     QList<QString> order;
     for (const AccountRow& row : after) {
+        if (!keyringCanHold(row.record.account))
+            continue;
         const QString id = canonicalAccountId(row.record.account);
-        if (!wanted.contains(id))
+        if (!deciding.contains(id))
             order.append(id);
-        wanted.insert(id, row.password == AccountRow::Password::Known ? &row : nullptr);
+        deciding.insert(id, &row);
     }
-    QHash<QString, const AccountRow*> had;
+    QHash<quint64, const AccountRow*> earlier;
     for (const AccountRow& row : before.rows)
-        had.insert(canonicalAccountId(row.record.account), &row);
+        earlier.insert(row.key, &row);
 
     QList<SecretChange> changes;
     for (const QString& id : std::as_const(order)) {
-        const AccountRow* row = wanted.value(id);
-        if (!row)
+        const AccountRow* row = deciding.value(id);
+        const AccountRow* was = earlier.value(row->key);
+        const QString wasId = was ? canonicalAccountId(was->record.account) : id;
+        SecretChange change{id, row->record.account, row->key, {}, {}, {}};
+        // A password that only the stored text carries goes into the store as it is known.
+        const bool fromText =
+            row->password == AccountRow::Password::Known && before.passwordsInText.contains(wasId);
+        if (typed.contains(row->key) || fromText)
+            change.wanted = row->secret;
+        else if (wasId != id && keyringCanHold(was->record.account))
+            change.movedFrom = wasId;
+        else
             continue;
-        SecretChange change{id, row->record.password, row->record.account, {}, {}};
-        const AccountRow* earlier = had.value(id);
-        if (before.passwordsInText.contains(id) ||
-            (!earlier && before.pendingRemovals.contains(id))) {
-            // The row's password came from the text, or the item of an account that left waits
-            // for its removal: the credential store may hold anything under this ID.
-            change.before = SecretChange::Before::NotKnown;
-        } else if (!earlier) {
-            change.before = SecretChange::Before::NoItem;
-        } else if (earlier->password != AccountRow::Password::Known) {
-            change.before = SecretChange::Before::NotKnown;
-        } else if (earlier->record.password == change.secret) {
-            continue;
-        } else {
-            change.before = SecretChange::Before::Secret;
-            change.previous = earlier->record.password;
-        }
         changes.append(change);
     }
     return changes;
 }
 
-// Reads the secrets the change would replace without knowing them, so that a failed or
-// abandoned change can put back exactly what was there. One the store keeps back (locked) stops
-// the change before anything is written.
-std::optional<WriteFailure> readPrevious(CredentialStore& credentials,
-                                         QList<SecretChange>& changes) {
-    if (std::none_of(changes.cbegin(), changes.cend(), [](const SecretChange& change) {
-            return change.before == SecretChange::Before::NotKnown;
-        }))
-        return std::nullopt;
-    const HeldSecrets held = heldSecrets(credentials.readAll());
-    QList<SecretChange> known;
-    for (SecretChange change : std::as_const(changes)) {
-        if (change.before == SecretChange::Before::NotKnown) {
-            if (const auto secret = held.secrets.constFind(change.id);
-                secret != held.secrets.cend()) {
-                if (*secret == change.secret)
-                    continue;
-                change.before = SecretChange::Before::Secret;
-                change.previous = *secret;
-            } else if (held.mayHold(change.id)) {
-                return WriteFailure{
-                    WriteFailure::Kind::SecretNotRead,
-                    change.account,
-                    held.error.failed()
-                        ? held.error
-                        : CredentialStore::Error{CredentialStore::Error::Kind::Locked, {}},
-                    {}};
-            } else {
-                change.before = SecretChange::Before::NoItem;
-            }
+// The store kept the secret back (locked), or failed to answer at all.
+std::optional<WriteFailure> notRead(const SecretChange& change, const Item& item) {
+    if (item.error.failed())
+        return WriteFailure{WriteFailure::Kind::SecretRefused, change.account, item.error, {}};
+    return WriteFailure{WriteFailure::Kind::SecretNotRead,
+                        change.account,
+                        CredentialStore::Error{CredentialStore::Error::Kind::Locked, {}},
+                        {}};
+}
+
+// Reads what the store holds now under each ID, and for a secret that moves, under the ID it
+// comes from.
+std::optional<WriteFailure> readPresent(CredentialStore& credentials,
+                                        QList<SecretChange>& changes) {
+    for (SecretChange& change : changes) {
+        if (!change.movedFrom.isEmpty()) {
+            const Item source = credentials.read(change.movedFrom);
+            if (source.error.failed() || source.state == Item::State::Locked)
+                return notRead(change, source);
+            if (source.state == Item::State::Found)
+                change.wanted = source.secret;
         }
-        known.append(change);
+        change.previous = credentials.read(change.id);
+        if (change.previous.error.failed() || change.previous.state == Item::State::Locked)
+            return notRead(change, change.previous);
+        change.needed = change.previous.state == Item::State::Found
+                            ? change.wanted != change.previous.secret
+                            : change.wanted.has_value();
     }
-    changes = known;
     return std::nullopt;
+}
+
+CredentialStore::Error apply(CredentialStore& credentials, const SecretChange& change,
+                             CredentialStore::Interaction interaction) {
+    return change.wanted ? credentials.store(change.id, *change.wanted, interaction)
+                         : credentials.remove(change.id, interaction);
 }
 
 // In reverse order, as far as the credential store lets it: a secret it will not take back
@@ -117,9 +119,9 @@ std::optional<WriteFailure> readPrevious(CredentialStore& credentials,
 void undo(CredentialStore& credentials, const QList<SecretChange>& done,
           CredentialStore::Interaction interaction) {
     for (auto change = done.crbegin(); change != done.crend(); ++change) {
-        if (change->before == SecretChange::Before::Secret)
-            (void)credentials.store(change->id, change->previous, interaction);
-        else if (change->before == SecretChange::Before::NoItem)
+        if (change->previous.state == Item::State::Found)
+            (void)credentials.store(change->id, change->previous.secret, interaction);
+        else
             (void)credentials.remove(change->id, interaction);
     }
 }
@@ -134,19 +136,32 @@ QList<Account> recordsOf(const AccountRows& rows) {
 
 } // namespace
 
-Outcome commit(CredentialStore& credentials, AccountListStore& store, const StoredAccounts& before,
-               const AccountRows& after, CredentialStore::Interaction interaction,
-               ChangeTicket* ticket) {
-    QList<SecretChange> planned = plannedChanges(before, after);
-    if (std::optional<WriteFailure> failure = readPrevious(credentials, planned))
+Outcome commit(CredentialStore& credentials, AccountListStore& store, PendingRemovals& removals,
+               const StoredAccounts& before, const AccountRows& after, const QSet<quint64>& typed,
+               CredentialStore::Interaction interaction, ChangeTicket* ticket) {
+    QList<SecretChange> changes = plannedChanges(before, after, typed);
+    if (std::optional<WriteFailure> failure = readPresent(credentials, changes))
         return {failure, false, before};
+
+    const QSet<QString> listedBefore = storableIds(before.rows);
+    QSet<QString> arriving;
+    for (const SecretChange& change : std::as_const(changes)) {
+        if (change.needed && change.wanted && !listedBefore.contains(change.id))
+            arriving.insert(change.id);
+    }
+    // Intent before effect: the list holds the ID once the text is written, and the removal then
+    // leaves its item alone.
+    if (std::optional<WriteFailure> failure = removals.add(arriving))
+        return {failure, false, before};
+
     QList<SecretChange> done;
-    for (const SecretChange& change : planned) {
+    for (const SecretChange& change : std::as_const(changes)) {
+        if (!change.needed)
+            continue;
         if (ticket && ticket->isAbandoned())
             break;
-        const CredentialStore::Error error =
-            credentials.store(change.id, change.secret, interaction);
-        if (error.failed()) {
+        if (const CredentialStore::Error error = apply(credentials, change, interaction);
+            error.failed()) {
             undo(credentials, done, interaction);
             return {WriteFailure{WriteFailure::Kind::SecretRefused, change.account, error, {}},
                     false, before};
@@ -159,39 +174,27 @@ Outcome commit(CredentialStore& credentials, AccountListStore& store, const Stor
         return {std::nullopt, true, before};
     }
 
-    // Pending removals stay recorded until removeItems() has done them.
-    const QSet<QString> pending = before.pendingRemovals | (idsOf(before.rows) - idsOf(after));
-    if (std::optional<WriteFailure> failure = store.write(recordsOf(after), pending)) {
+    // Recorded before the text that no longer lists them is written: a process that ends in
+    // between leaves their removal to the next start.
+    if (std::optional<WriteFailure> failure = removals.add(listedBefore - storableIds(after))) {
         undo(credentials, done, interaction);
         return {failure, false, before};
     }
-    return {std::nullopt, false, StoredAccounts{after, {}, pending}};
-}
-
-Removal removeItems(CredentialStore& credentials, const StoredAccounts& stored,
-                    const QSet<QString>& skipped, QDeadlineTimer deadline) {
-    const QSet<QString> listed = idsOf(stored.rows);
-    Removal removal{stored.pendingRemovals, false};
-    bool removedOne = false;
-    for (const QString& id : stored.pendingRemovals) {
-        if (skipped.contains(id))
-            continue;
-        // An ID added again keeps its new password.
-        if (listed.contains(id)) {
-            removal.pending.remove(id);
-            continue;
-        }
-        if (removedOne && deadline.hasExpired())
-            break;
-        // Work the user did not just ask for: a store that would ask first keeps it for later.
-        if (credentials.remove(id, CredentialStore::Interaction::Forbidden).failed()) {
-            removal.refused = true;
-            break;
-        }
-        removal.pending.remove(id);
-        removedOne = true;
+    if (std::optional<WriteFailure> failure = store.write(recordsOf(after))) {
+        undo(credentials, done, interaction);
+        return {failure, false, before};
     }
-    return removal;
+
+    StoredAccounts stored{after, {}};
+    for (const SecretChange& change : std::as_const(changes)) {
+        if (change.movedFrom.isEmpty())
+            continue;
+        for (AccountRow& row : stored.rows) {
+            if (row.key == change.key)
+                row.setSecret(change.wanted.value_or(Secret()));
+        }
+    }
+    return {std::nullopt, false, stored};
 }
 
 HeldSecrets heldSecrets(const CredentialStore::Items& items) {

@@ -4,7 +4,6 @@
 #include "CredentialStore.h"
 #include "WriteFailure.h"
 
-#include <QDeadlineTimer>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -13,21 +12,18 @@
 
 class AccountListStore;
 class ChangeTicket;
+class PendingRemovals;
 
-// The list as it is stored: its rows (the known passwords are the credential store's secrets,
-// but for the IDs whose passwords the stored text still carries, from an older stored form),
-// and the account IDs whose credential items wait to be removed (one that is in the list again
-// keeps its item: removeItems() drops it). IDs in canonical spelling.
+// The list as it is stored: its rows, and the account IDs whose passwords the stored text still
+// carries (an older stored form), which the credential store may not hold yet. IDs in canonical
+// spelling.
 struct StoredAccounts {
     AccountRows rows;
     QSet<QString> passwordsInText;
-    QSet<QString> pendingRemovals;
 };
 
 // Replaces the stored list with another, so that at every moment the stored list is whole, each
-// record with its password: the secrets that change go first, then the text, durably; the
-// secrets of the accounts that left are removed afterwards, by removeItems(). Runs on a thread
-// that may wait.
+// record with its password. Runs on a thread that may wait.
 namespace AccountListTransaction {
 
 struct Outcome {
@@ -38,31 +34,22 @@ struct Outcome {
     StoredAccounts stored;
 };
 
-// Sets the secrets that change, then writes the text with the pending removals; on a failure,
-// or when the ticket is abandoned first, puts back what it set. A secret whose present value the
-// rows do not tell is read first, so that it can be put back; where the credential store will
-// not tell it either, nothing is written.
-Outcome commit(CredentialStore& credentials, AccountListStore& store, const StoredAccounts& before,
-               const AccountRows& after, CredentialStore::Interaction interaction,
-               ChangeTicket* ticket = nullptr);
-
-struct Removal {
-    QSet<QString> pending;
-    // The credential store refused a removal: it would most likely refuse the others too.
-    bool refused = false;
-};
-
-// Removes the credential items of the pending IDs, but for those skipped, one after another
-// until the deadline passes (after one at least) or the store refuses one. An ID that is in the
-// list again keeps its item, and is no longer pending.
-Removal removeItems(CredentialStore& credentials, const StoredAccounts& stored,
-                    const QSet<QString>& skipped = {},
-                    QDeadlineTimer deadline = QDeadlineTimer::Forever);
+// First the secrets that change: those typed (the rows of typed), those the stored text still
+// carries, and those that move with a row to a new account ID. What the credential store holds
+// under each ID now is read first, so that a failed or abandoned change puts back exactly that,
+// and a secret that moves is the one the store holds, not a copy kept in memory; where the store
+// will not tell it, nothing is written. An ID the stored list does not hold yet is recorded for
+// removal before its secret is stored, so that an end of the process before the text is written
+// leaves nothing behind. Then the IDs that leave the list are recorded for removal, and the text
+// is written, durably. Their items go later, through PendingRemovals.
+Outcome commit(CredentialStore& credentials, AccountListStore& store, PendingRemovals& removals,
+               const StoredAccounts& before, const AccountRows& after, const QSet<quint64>& typed,
+               CredentialStore::Interaction interaction, ChangeTicket* ticket = nullptr);
 
 // What readAll() found, by canonical ID.
 struct HeldSecrets {
     CredentialStore::Error error;
-    QHash<QString, QString> secrets;
+    QHash<QString, Secret> secrets;
     // IDs with an item whose secret could not be read.
     QSet<QString> locked;
     bool lockedUnnamed = false;

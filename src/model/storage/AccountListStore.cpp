@@ -19,17 +19,16 @@ const QString accountsKey = QStringLiteral("accounts");
 const QString pendingRemovalsKey = QStringLiteral("pendingRemovals");
 const QString windowFrameKey = QStringLiteral("Main Window");
 
-QString pendingRemovalsPath(const QString& preferences) {
-    const QFileInfo file(preferences);
-    return file.absoluteDir().filePath(file.completeBaseName() +
-                                       QStringLiteral("-pending-removals.json"));
-}
-
 } // namespace
 
 AccountListStore::AccountListStore(QSettings& settings)
-    : settings_(settings)
-    , pendingRemovals_(pendingRemovalsPath(settings.fileName())) {}
+    : settings_(settings) {}
+
+QString AccountListStore::removalRecordPath() const {
+    const QFileInfo file(fileName());
+    return file.absoluteDir().filePath(file.completeBaseName() +
+                                       QStringLiteral("-pending-removals.json"));
+}
 
 QString AccountListStore::fileName() const {
     return settings_.fileName();
@@ -113,60 +112,38 @@ AccountListStore::Contents AccountListStore::read() {
     return contents;
 }
 
-QSet<QString> AccountListStore::readPendingRemovals() {
-    recordedRemovals_ = pendingRemovals_.read();
-    return *recordedRemovals_ | removalsInPreferences();
-}
-
-QSet<QString> AccountListStore::removalsInPreferences() const {
+QSet<QString> AccountListStore::olderRemovals() const {
     QSet<QString> ids;
     for (const QString& id : settings_.value(pendingRemovalsKey).toStringList())
         ids.insert(canonicalAccountId(id));
     return ids;
 }
 
-std::optional<WriteFailure> AccountListStore::recordRemovals(const QSet<QString>& ids) {
-    if (recordedRemovals_ == ids)
-        return std::nullopt;
-    std::optional<WriteFailure> failure = pendingRemovals_.write(ids);
+std::optional<WriteFailure> AccountListStore::dropOlderRemovals() {
+    const QVariant previous = settings_.value(pendingRemovalsKey);
+    settings_.remove(pendingRemovalsKey);
+    std::optional<WriteFailure> failure = save();
     if (failure)
-        recordedRemovals_.reset();
-    else
-        recordedRemovals_ = ids;
+        settings_.setValue(pendingRemovalsKey, previous);
     return failure;
 }
 
-std::optional<WriteFailure> AccountListStore::write(const QList<Account>& accounts,
-                                                    const QSet<QString>& pendingRemovals) {
+std::optional<WriteFailure> AccountListStore::write(const QList<Account>& accounts) {
     // Text that cannot be read is replaced only once a copy of it is kept.
     if (unreadableText_ && keepUnreadableCopy(*unreadableText_).isEmpty())
         return WriteFailure{
             WriteFailure::Kind::CopyNotKept, {}, {}, QFileInfo(fileName()).absolutePath()};
-    // An ID recorded while the list still holds it keeps its password, and a removal done twice
-    // finds nothing: the record may say too much, but never too little.
-    if (!recordedRemovals_)
-        recordedRemovals_ = pendingRemovals_.read();
-    if (std::optional<WriteFailure> failure =
-            recordRemovals(*recordedRemovals_ | removalsInPreferences() | pendingRemovals))
-        return failure;
-    const QVariant previousText = settings_.value(accountsKey);
-    const QVariant previousRemovals = settings_.value(pendingRemovalsKey);
+    const QVariant previous = settings_.value(accountsKey);
     settings_.setValue(accountsKey, QString::fromUtf8(AccountListCodec::encode(accounts)));
-    // Now in the file of its own.
-    settings_.remove(pendingRemovalsKey);
     if (std::optional<WriteFailure> failure = save()) {
         // What could not be saved must not seem saved to later reads in this process.
-        for (const auto& [key, previous] : {std::pair{accountsKey, previousText},
-                                            std::pair{pendingRemovalsKey, previousRemovals}}) {
-            if (previous.isValid())
-                settings_.setValue(key, previous);
-            else
-                settings_.remove(key);
-        }
+        if (previous.isValid())
+            settings_.setValue(accountsKey, previous);
+        else
+            settings_.remove(accountsKey);
         return failure;
     }
     unreadableText_.reset();
-    (void)recordRemovals(pendingRemovals);
     return std::nullopt;
 }
 
@@ -177,19 +154,6 @@ QByteArray AccountListStore::windowFrame() const {
 std::optional<WriteFailure> AccountListStore::writeWindowFrame(const QByteArray& frame) {
     settings_.setValue(windowFrameKey, frame);
     return save();
-}
-
-std::optional<WriteFailure> AccountListStore::writePendingRemovals(const QSet<QString>& ids) {
-    if (std::optional<WriteFailure> failure = recordRemovals(ids))
-        return failure;
-    const QVariant previous = settings_.value(pendingRemovalsKey);
-    if (!previous.isValid())
-        return std::nullopt;
-    settings_.remove(pendingRemovalsKey);
-    std::optional<WriteFailure> failure = save();
-    if (failure)
-        settings_.setValue(pendingRemovalsKey, previous);
-    return failure;
 }
 
 std::optional<WriteFailure> AccountListStore::save() {

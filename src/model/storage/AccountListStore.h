@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Account.h"
-#include "PendingRemovalsFile.h"
 #include "WriteFailure.h"
 
 #include <QList>
@@ -13,9 +12,8 @@
 class QSettings;
 
 // The account list as the preferences keep it: the records' text under "accounts" (their
-// passwords live in the credential store); beside the preferences, the account IDs whose
-// passwords are still to leave the credential store, and a copy of stored text that cannot be
-// read, made before anything writes over it. Used by one thread at a time.
+// passwords live in the credential store), and beside the preferences a copy of stored text that
+// cannot be read, made before anything writes over it. Used by one thread at a time.
 class AccountListStore {
 public:
     struct Contents {
@@ -33,13 +31,14 @@ public:
     // Never fails: text that cannot be read reads as the empty list and prints why, one line on
     // standard output.
     Contents read();
-    // In their canonical spelling.
-    QSet<QString> readPendingRemovals();
-    // Replaces the list and the pending removals, on disk when it returns. On a failure the list
-    // is unchanged, and the record holds at least the removals it held and those asked for.
-    std::optional<WriteFailure> write(const QList<Account>& accounts,
-                                      const QSet<QString>& pendingRemovals);
-    std::optional<WriteFailure> writePendingRemovals(const QSet<QString>& pendingRemovals);
+    // Replaces the list, on disk when it returns; on a failure the list is unchanged.
+    std::optional<WriteFailure> write(const QList<Account>& accounts);
+    // Where the record of the passwords still to remove is kept, beside the preferences.
+    QString removalRecordPath() const;
+    // The IDs of passwords still to remove as versions before that record kept them, in the
+    // preferences, and their removal from there once they are in the record.
+    QSet<QString> olderRemovals() const;
+    std::optional<WriteFailure> dropOlderRemovals();
     // The main window's frame, kept beside the list in the same preferences: saved through this
     // store, so that one settings object on one thread writes them.
     QByteArray windowFrame() const;
@@ -58,17 +57,11 @@ private:
     // The value of "accounts" exactly as the preferences file has it; none when it is not there
     // (nothing on disk, or no text file on this platform).
     std::optional<QString> textInFile() const;
-    // As earlier versions kept them.
-    QSet<QString> removalsInPreferences() const;
-    std::optional<WriteFailure> recordRemovals(const QSet<QString>& ids);
     std::optional<WriteFailure> save();
     // The copy's path, or empty when it could not be made.
     QString keepUnreadableCopy(const QString& text);
 
     QSettings& settings_;
-    PendingRemovalsFile pendingRemovals_;
-    // What the file of pending removals holds, once read or written.
-    std::optional<QSet<QString>> recordedRemovals_;
     // The unreadable text the last read found, until a write replaces it.
     std::optional<QString> unreadableText_;
     QString keptCopy_;

@@ -4,6 +4,7 @@
 #include "ReturnKey.h"
 #include "SecondaryColour.h"
 #include "SlowKeyringNotice.h"
+#include "WriteFailure.h"
 #include "WriteFailureAlert.h"
 
 #include <QDialogButtonBox>
@@ -56,6 +57,11 @@ AccountForm::AccountForm(const QString& confirmText, QWidget* parent)
     password_ =
         addRow(tr("&Password"), tr("Please enter Apple ID password"), QStringLiteral("password"));
     password_->setEchoMode(QLineEdit::Password);
+    entryProblem_ = new QLabel(frame);
+    entryProblem_->setObjectName(QStringLiteral("entryProblem"));
+    entryProblem_->setWordWrap(true);
+    entryProblem_->setTextFormat(Qt::PlainText);
+    entryProblem_->hide();
 
     cancel_ = makeButton(tr("Cancel"), frame);
     cancel_->setObjectName(QStringLiteral("cancel"));
@@ -107,6 +113,7 @@ AccountForm::AccountForm(const QString& confirmText, QWidget* parent)
     content_->setContentsMargins(0, 0, 0, 0);
     content_->addStretch();
     content_->addLayout(fields);
+    content_->addWidget(entryProblem_);
     content_->addLayout(buttons);
     content_->addWidget(savingStatus_);
     content_->addWidget(slowKeyring_);
@@ -217,6 +224,22 @@ void AccountForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void AccountForm::updateConfirmButton() {
-    confirm_->setEnabled(!saving_ && !customName_->text().isEmpty() &&
+    // Refused at the door, saying which: the keyring would cut the text at a NUL, and signing in
+    // can't type a line break.
+    WriteFailure problem{
+        WriteFailure::Kind::EntryRefused, {}, {}, {}, WriteFailure::Entry::AccountId,
+        textFault(account_->text())};
+    if (problem.fault == TextFault::None) {
+        problem.entry = WriteFailure::Entry::Password;
+        problem.fault = textFault(password_->text());
+    }
+    const QString reason =
+        problem.fault == TextFault::None ? QString() : WriteFailureAlert::entryReason(problem);
+    if (reason != entryProblem_->text()) {
+        entryProblem_->setText(reason);
+        entryProblem_->setVisible(!reason.isEmpty());
+        fitFrame();
+    }
+    confirm_->setEnabled(!saving_ && reason.isEmpty() && !customName_->text().isEmpty() &&
                          !account_->text().isEmpty() && !password_->text().isEmpty());
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -56,6 +57,8 @@ private:
     QLineEdit* password_;
     QPushButton* confirm_;
     QPushButton* cancel_;
+    // Why an entry can't be saved as it is, beside it.
+    QLabel* entryProblem_;
     QWidget* frame_;
     QVBoxLayout* content_;
     // A busy indicator and "Saving…", in the text's own colour.

@@ -32,9 +32,14 @@ void EditAccountView::showEvent(QShowEvent* event) {
 }
 
 void EditAccountView::saveAccount() {
+    Account entered = form_->entries();
+    // A password left as it was shown stays the one the keyring holds when the change is saved,
+    // which another program may have changed meanwhile.
+    if (entered.password == selectedAccount_.password)
+        entered.password.clear();
     form_->save(
-        [this](AccountList::Reply reply) {
-            return accounts_.saveAccount(key_, index_, form_->entries(), this, std::move(reply));
+        [this, entered](AccountList::Reply reply) {
+            return accounts_.saveAccount(key_, index_, entered, this, std::move(reply));
         },
         [this] { emit dismissed(); });
 }

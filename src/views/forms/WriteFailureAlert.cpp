@@ -32,6 +32,28 @@ QString keyringReason(const CredentialStore::Error& error) {
 
 } // namespace
 
+QString WriteFailureAlert::entryReason(const WriteFailure& failure) {
+    const bool id = failure.entry == WriteFailure::Entry::AccountId;
+    switch (failure.fault) {
+    case TextFault::Nul:
+        return id ? Texts::tr("The account ID holds a NUL character, which the system keyring "
+                              "can't store.")
+                  : Texts::tr("The password holds a NUL character, which the system keyring "
+                              "can't store.");
+    case TextFault::ControlCharacter:
+        return id ? Texts::tr("The account ID holds a control character, such as a line break or "
+                              "a tab, which signing in can't type.")
+                  : Texts::tr("The password holds a control character, such as a line break or "
+                              "a tab, which signing in can't type.");
+    case TextFault::NotUnicode:
+        return id ? Texts::tr("The account ID holds a character that is not valid Unicode text.")
+                  : Texts::tr("The password holds a character that is not valid Unicode text.");
+    case TextFault::None:
+        break;
+    }
+    return {};
+}
+
 QString WriteFailureAlert::reason(const WriteFailure& failure) {
     const QString path = QDir::toNativeSeparators(failure.path);
     switch (failure.kind) {
@@ -46,6 +68,11 @@ QString WriteFailureAlert::reason(const WriteFailure& failure) {
         break;
     case WriteFailure::Kind::ListNotOnDisk:
         return Texts::tr("The preferences file %1 could not be saved to disk.").arg(path);
+    case WriteFailure::Kind::RemovalsNotWritten:
+        return Texts::tr("The record of the passwords still to remove, %1, could not be saved.")
+            .arg(path);
+    case WriteFailure::Kind::EntryRefused:
+        return entryReason(failure);
     case WriteFailure::Kind::CopyNotKept:
         return Texts::tr(
                    "The saved account list could not be read, and a copy of it could not be kept "

@@ -11,4 +11,6 @@ namespace WriteFailureAlert {
 void show(QWidget* parent, const QString& text, const WriteFailure& failure);
 // Why, in a sentence.
 QString reason(const WriteFailure& failure);
+// Why an entry was refused (EntryRefused), in a sentence; the form says it beside the entry.
+QString entryReason(const WriteFailure& failure);
 } // namespace WriteFailureAlert

@@ -6,6 +6,7 @@
 #include "ElidedLabel.h"
 #include "PlainButton.h"
 #include "Popover.h"
+#include "SecretClipboard.h"
 #include "TintedIconEngine.h"
 #include "Vessoran.h"
 #include "WriteFailureAlert.h"
@@ -212,9 +213,27 @@ void AccountListCell::showPasswordText() {
 }
 
 void AccountListCell::togglePassword() {
-    if (row_.password != AccountRow::Password::Known)
+    if (showPassword_) {
+        setShowPassword(false);
         return;
-    setShowPassword(!showPassword_);
+    }
+    if (row_.refusal(AccountRow::Action::ShowPassword) != AccountRow::Refusal::None)
+        return;
+    // What the keyring holds now, not what it held when the list was read.
+    accounts_.readPassword(row_.key, this, [this](const AccountRow& row) {
+        if (row.key == row_.key &&
+            row.refusal(AccountRow::Action::ShowPassword) == AccountRow::Refusal::None)
+            setShowPassword(true);
+    });
+}
+
+void AccountListCell::copyPassword(SecretClipboard& clipboard) {
+    if (row_.refusal(AccountRow::Action::CopyPassword) != AccountRow::Refusal::None)
+        return;
+    accounts_.readPassword(row_.key, &clipboard, [&clipboard](const AccountRow& row) {
+        if (row.refusal(AccountRow::Action::CopyPassword) == AccountRow::Refusal::None)
+            clipboard.copySecret(row.record.password);
+    });
 }
 
 void AccountListCell::toggleEditAccountSheet() {
@@ -231,9 +250,13 @@ void AccountListCell::toggleEditAccountSheet() {
 }
 
 void AccountListCell::login() {
-    if (row_.password != AccountRow::Password::Known)
+    if (row_.refusal(AccountRow::Action::SignIn) != AccountRow::Refusal::None)
         return;
-    runner_.switchAccount(row_.record.account, row_.record.password);
+    // What the keyring holds now, not what it held when the list was read.
+    accounts_.readPassword(row_.key, this, [this](const AccountRow& row) {
+        if (row.refusal(AccountRow::Action::SignIn) == AccountRow::Refusal::None)
+            runner_.switchAccount(row.record.account, row.record.password);
+    });
 }
 
 void AccountListCell::deleteAccount() {
@@ -257,8 +280,11 @@ void AccountListCell::moveDown() {
 }
 
 void AccountListCell::moveBy(qsizetype offset) {
+    const std::optional<quint64> before = accounts_.beforeKeyFor(row_.key, offset);
+    if (!before)
+        return;
     QWidget* list = parentWidget();
-    accounts_.moveAccountBy(row_.key, offset, this, [list](const AccountList::Result& result) {
+    accounts_.moveAccount(row_.key, *before, this, [list](const AccountList::Result& result) {
         if (result.status == AccountList::Result::Status::Failed)
             WriteFailureAlert::show(list, tr("The new order of the accounts could not be saved."),
                                     result.failure);

@@ -11,6 +11,7 @@ class Popover;
 class QLabel;
 class QMimeData;
 class QPushButton;
+class SecretClipboard;
 class Vessoran;
 
 // One row of the account list: the record's name, account ID and masked password, with Login,
@@ -50,6 +51,8 @@ public:
     QMimeData* dragData() const;
 
     void togglePassword();
+    // The password as the keyring holds it now, onto the clipboard as a secret.
+    void copyPassword(SecretClipboard& clipboard);
     void toggleEditAccountSheet();
     void login();
     void deleteAccount();

@@ -16,8 +16,7 @@ AccountRowMenu::AccountRowMenu(AccountListCell* cell, SecretClipboard& clipboard
     addEntry(tr("Copy Account ID"),
              [&clipboard](AccountListCell& cell) { clipboard.copyText(cell.account().account); });
     addEntry(tr("Copy Password"), [&clipboard](AccountListCell& cell) {
-        if (cell.row().password == AccountRow::Password::Known)
-            clipboard.copySecret(cell.account().password);
+        cell.copyPassword(clipboard);
     })->setEnabled(known);
     // Why it can't be copied, where the entry is.
     if (row.password == AccountRow::Password::KeptBack)

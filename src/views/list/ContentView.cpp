@@ -104,11 +104,17 @@ void ContentView::moveAccount(const QList<int>& indexSet, int destination) {
     if (indexSet.isEmpty())
         return;
     const int source = *std::min_element(indexSet.cbegin(), indexSet.cend());
-    accounts_.moveAccount(source, destination, this, [this](const AccountList::Result& result) {
-        if (result.status == AccountList::Result::Status::Failed)
-            WriteFailureAlert::show(this, tr("The new order of the accounts could not be saved."),
-                                    result.failure);
-    });
+    if (source < 0 || source >= accounts_.size() || destination < 0 ||
+        destination > accounts_.size())
+        return;
+    // No row has the key 0: the end of the list.
+    const quint64 before = destination < accounts_.size() ? accounts_.at(destination).key : 0;
+    accounts_.moveAccount(
+        accounts_.at(source).key, before, this, [this](const AccountList::Result& result) {
+            if (result.status == AccountList::Result::Status::Failed)
+                WriteFailureAlert::show(
+                    this, tr("The new order of the accounts could not be saved."), result.failure);
+        });
 }
 
 bool ContentView::focusNextPrevChild(bool next) {
