@@ -1,5 +1,6 @@
 #include "Await.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QTest>
 
@@ -28,12 +29,17 @@ bool Await::listRead(AccountList& accounts) {
 }
 
 bool Await::settled(AccountList& accounts) {
-    return QTest::qWaitFor(
-        [&] {
-            return accounts.passwordsRead() && !accounts.hasUnsavedChanges() &&
-                   !accounts.isWorking();
-        },
-        limit);
+    const auto settled = [&] {
+        return accounts.passwordsRead() && !accounts.hasUnsavedChanges() && !accounts.isWorking();
+    };
+    // The worker's last answers are on their way to this thread once it is idle: they are
+    // taken too, and may ask for more.
+    do {
+        if (!QTest::qWaitFor(settled, limit))
+            return false;
+        QCoreApplication::sendPostedEvents();
+    } while (!settled());
+    return true;
 }
 
 AccountList::Result Await::addAccount(AccountList& accounts, const Account& entered) {

@@ -174,8 +174,9 @@ private slots:
         QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Show password"));
         QVERIFY(password.isEmpty() || !read->text(QAccessible::Description).contains(password));
 
+        // Shown as the keyring holds it once it has been read again.
         QTest::mouseClick(toggle, Qt::LeftButton);
-        QVERIFY(cell.showPassword());
+        QTRY_VERIFY(cell.showPassword());
         // Revealed, the password is read out as it is, and none of it is a shortcut.
         QVERIFY(password.isEmpty() || read->text(QAccessible::Description) == password);
         QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Hide password"));
@@ -196,7 +197,7 @@ private slots:
         // Reachable from the keyboard too.
         toggle->setFocus();
         QTest::keyClick(toggle, Qt::Key_Space);
-        QVERIFY(cell.showPassword());
+        QTRY_VERIFY(cell.showPassword());
     }
 
     void loginSignsInWithTheRowsRecord() {
@@ -205,7 +206,7 @@ private slots:
                               QStringLiteral("pa\"ss\\word")};
         fixture.cell(account);
         QTest::mouseClick(fixture.button(QStringLiteral("Login")), Qt::LeftButton);
-        QCOMPARE(fixture.scripts.size(), 1);
+        QTRY_COMPARE(fixture.scripts.size(), 1);
         QVERIFY(fixture.scripts.first() == SignInScript::text(account.account, account.password));
     }
 

@@ -65,7 +65,8 @@ void AddAccountViewTest::appendsLast() {
     QVERIFY(button(&view, "cancel")->isEnabled());
     QVERIFY(!view.findChild<QWidget*>(QStringLiteral("saving"))->isHidden());
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
-    QTRY_COMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store ") + added.account});
+    QVERIFY(data.keyring.passReads());
+    QCOMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store ") + added.account});
     QCOMPARE(dismissed.size(), 0);
     data.keyring.release();
     QTRY_COMPARE(dismissed.size(), 1);

@@ -271,7 +271,7 @@ private slots:
                 QVERIFY(control->isEnabled());
         }
         QTest::mouseClick(fixture.rows()[1]->controls()[2], Qt::LeftButton);
-        QCOMPARE(fixture.scripts.size(), 1);
+        QTRY_COMPARE(fixture.scripts.size(), 1);
         QVERIFY(fixture.scripts.first() ==
                 SignInScript::text(QStringLiteral("b"), QStringLiteral("secret b")));
     }
@@ -730,7 +730,7 @@ private slots:
         Fixture fixture;
         fixture.show(accounts(QStringLiteral("abc")));
         QTest::mouseClick(fixture.rows()[1]->controls().first(), Qt::LeftButton);
-        QVERIFY(fixture.rows()[1]->showPassword());
+        QTRY_VERIFY(fixture.rows()[1]->showPassword());
         // Another row comes before it, and one moves past it.
         AccountList& list = *fixture.list;
         QCOMPARE(Await::addAccount(list, accounts(QStringLiteral("x")).first()).status,

@@ -234,7 +234,8 @@ void EditAccountViewTest::cancelOnceTheChangeTookEffectWaitsForIt() {
     fill(&view, editedLast);
     data.keyring.hold();
     QTest::mouseClick(button(&view, "confirm"), Qt::LeftButton);
-    QTRY_COMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store ") + last.account});
+    QVERIFY(data.keyring.passReads());
+    QCOMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store ") + last.account});
     data.keyring.release();
     // The new text is on disk; its answer waits for the event loop, which does not run here.
     QDeadlineTimer limit(30000);

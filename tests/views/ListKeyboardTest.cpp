@@ -367,6 +367,7 @@ private slots:
         entry(openMenu(), QStringLiteral("Copy Password"))->trigger();
         const QString expected =
             refused.isEmpty() ? window.row(name)->account().password : QStringLiteral("before");
+        QVERIFY(Await::settled(*window.list));
         QVERIFY(QApplication::clipboard()->text() == expected);
         openMenu()->close();
     }

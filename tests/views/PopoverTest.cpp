@@ -261,7 +261,8 @@ void PopoverTest::escapeGivesUpTheSave() {
     typeInto(entry(open.form, "password"), QStringLiteral("changed-pw"));
     data_->keyring.hold();
     QTest::mouseClick(button(open.form, "confirm"), Qt::LeftButton);
-    QTRY_COMPARE(data_->keyring.waiting(), QStringList{QStringLiteral("store ") + home.account});
+    QVERIFY(data_->keyring.passReads());
+    QCOMPARE(data_->keyring.waiting(), QStringList{QStringLiteral("store ") + home.account});
 
     // A keyring that does not answer holds nobody: Escape, on Cancel where the saving form puts
     // the focus, closes the popover at once.

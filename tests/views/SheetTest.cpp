@@ -60,7 +60,8 @@ void SheetTest::goesWhenTheFormIsDone() {
     const bool confirmed = buttonName == QLatin1String("confirm");
     QCOMPARE(!sheet.isNull() && sheet->isVisible(), confirmed);
     if (escapeWhileSaving) {
-        QTRY_COMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store me@example.com")});
+        QVERIFY(data.keyring.passReads());
+        QCOMPARE(data.keyring.waiting(), QStringList{QStringLiteral("store me@example.com")});
         // On Cancel, where the form puts the focus while it saves.
         QTest::keyClick(button(form, "cancel"), Qt::Key_Escape);
         QVERIFY(sheet.isNull() || !sheet->isVisible());
