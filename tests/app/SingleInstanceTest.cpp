@@ -185,8 +185,8 @@ private slots:
 
         const auto again = start(session);
         QCOMPARE(nextLine(*again), QByteArray("primary"));
-        stopNotResponding(*alerting);
         expectSecondaryThatActivates(session, *again);
+        stopNotResponding(*alerting);
         stop(*again);
     }
 
