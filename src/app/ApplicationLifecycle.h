@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
