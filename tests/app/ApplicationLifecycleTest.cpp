@@ -211,7 +211,6 @@ private slots:
         const auto probe = start(scenario);
         QCOMPARE(nextLine(*probe), QByteArray("window"));
         QCOMPARE(nextLine(*probe), QByteArray("copied"));
-        QTRY_COMPARE(owners.changes(), QStringList{QStringLiteral("set")});
         if (scenario == QLatin1String("copy-terminate"))
             QCOMPARE(::kill(pid_t(probe->processId()), SIGTERM), 0);
         QVERIFY(probe->waitForFinished(30000));

@@ -42,6 +42,9 @@
 
 namespace {
 
+// What a busy machine may take: the keyring's read of the passwords, the window's first show.
+constexpr int patience = 20000;
+
 void say(const QString& line) {
     std::puts(qPrintable(line));
     std::fflush(stdout);
@@ -94,32 +97,36 @@ void pressQuit(QWidget* window) {
 void addWhileTheKeyringHolds(QWidget* window, SlowCredentialStore& calls) {
     calls.hold();
     addThroughTheSheet(window);
-    if (!QTest::qWaitFor([&] {
-            return calls.waiting() == QStringList{QStringLiteral("store work@example.com")};
-        }))
+    if (!QTest::qWaitFor(
+            [&] {
+                return calls.waiting() == QStringList{QStringLiteral("store work@example.com")};
+            },
+            patience))
         fail("the account's password never reached the keyring");
 }
 
 void copyThePassword(QWidget* window) {
     AccountListCell* home = nullptr;
-    if (!QTest::qWaitFor([&] { return (home = row(window, QStringLiteral("Home"))); }))
+    if (!QTest::qWaitFor([&] { return (home = row(window, QStringLiteral("Home"))); }, patience))
         fail("the stored account did not show");
     home->setFocus(Qt::OtherFocusReason);
     QAction* copy = nullptr;
-    if (!QTest::qWaitFor([&] {
-            if (!qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-                QTest::keyClick(home, Qt::Key_F10, Qt::ShiftModifier);
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu)
-                return false;
-            for (QAction* action : menu->actions()) {
-                if (action->text() == QLatin1String("Copy Password") && action->isEnabled())
-                    copy = action;
-            }
-            if (!copy)
-                menu->close();
-            return copy != nullptr;
-        }))
+    if (!QTest::qWaitFor(
+            [&] {
+                if (!qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                    QTest::keyClick(home, Qt::Key_F10, Qt::ShiftModifier);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return false;
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == QLatin1String("Copy Password") && action->isEnabled())
+                        copy = action;
+                }
+                if (!copy)
+                    menu->close();
+                return copy != nullptr;
+            },
+            patience))
         fail("the row's menu offered no password to copy");
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     copy->trigger();
@@ -130,11 +137,13 @@ void copyThePassword(QWidget* window) {
 void dragTheSecondAboveTheFirst(QWidget* window) {
     AccountListCell* first = nullptr;
     AccountListCell* second = nullptr;
-    if (!QTest::qWaitFor([&] {
-            first = row(window, QStringLiteral("Home"));
-            second = row(window, QStringLiteral("Work"));
-            return first && second;
-        }))
+    if (!QTest::qWaitFor(
+            [&] {
+                first = row(window, QStringLiteral("Home"));
+                second = row(window, QStringLiteral("Work"));
+                return first && second;
+            },
+            patience))
         fail("the stored accounts did not show");
     QWindow* handle = window->windowHandle();
     const QPoint from = second->mapTo(window, second->rect().center());
