@@ -222,6 +222,17 @@
     </message>
 </context>
 <context>
+    <name>ApplicationLifecycle</name>
+    <message>
+        <source>Vessoran is not responding</source>
+        <translation>Vessoran antwortet nicht</translation>
+    </message>
+    <message>
+        <source>Vessoran is already running but not responding; wait for it, or end it, and then start Vessoran again.</source>
+        <translation>Vessoran läuft bereits, antwortet aber nicht; warten Sie darauf oder beenden Sie es, und starten Sie Vessoran dann erneut.</translation>
+    </message>
+</context>
+<context>
     <name>ContentView</name>
     <message>
         <source>Made with</source>
@@ -380,17 +391,6 @@
     <message>
         <source>the system keyring refused it</source>
         <translation>der Schlüsselbund des Systems hat es abgelehnt</translation>
-    </message>
-</context>
-<context>
-    <name>main</name>
-    <message>
-        <source>Vessoran is not responding</source>
-        <translation>Vessoran antwortet nicht</translation>
-    </message>
-    <message>
-        <source>Vessoran is already running but not responding; wait for it, or end it, and then start Vessoran again.</source>
-        <translation>Vessoran läuft bereits, antwortet aber nicht; warten Sie darauf oder beenden Sie es, und starten Sie Vessoran dann erneut.</translation>
     </message>
 </context>
 </TS>

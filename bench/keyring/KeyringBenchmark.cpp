@@ -17,6 +17,7 @@
 #include "ApplicationIdentity.h"
 #include "CredentialStore.h"
 #include "KeyringItems.h"
+#include "SecretClipboard.h"
 #include "TestCredentials.h"
 
 #include <QAbstractButton>
@@ -425,7 +426,8 @@ private:
 int runActions(int argc, char** argv, const QString& label, int rounds) {
     QApplication app(argc, argv);
     ApplicationIdentity::apply();
-    AppDelegate delegate(CredentialStore::createForPlatform(label));
+    SecretClipboard clipboard;
+    AppDelegate delegate(CredentialStore::createForPlatform(label), clipboard);
     QMetaObject::invokeMethod(&delegate, &AppDelegate::applicationDidFinishLaunching,
                               Qt::QueuedConnection);
     // The event loop starts right after: the launch's stall counts from there, and apart from
@@ -503,6 +505,7 @@ int runLaunch(int argc, char** argv, const QString& label) {
     painted.application = bare ? nullptr : &meter;
     app.installEventFilter(&painted);
     std::unique_ptr<QWidget> window;
+    SecretClipboard clipboard;
     std::unique_ptr<AppDelegate> delegate;
     // Both built once the event loop runs, so that the stall meter sees the building.
     if (bare) {
@@ -514,7 +517,8 @@ int runLaunch(int argc, char** argv, const QString& label) {
         });
     } else {
         ApplicationIdentity::apply();
-        delegate = std::make_unique<AppDelegate>(CredentialStore::createForPlatform(label));
+        delegate =
+            std::make_unique<AppDelegate>(CredentialStore::createForPlatform(label), clipboard);
         QMetaObject::invokeMethod(delegate.get(), &AppDelegate::applicationDidFinishLaunching,
                                   Qt::QueuedConnection);
     }

@@ -19,12 +19,14 @@
 #include "MemoryCredentialStore.h"
 #include "PlainButton.h"
 #include "PreferencesSync.h"
+#include "SecretClipboard.h"
 #include "StoredList.h"
 #include "TestCredentials.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -38,6 +40,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -121,7 +124,14 @@ void timeAction(Timing& timing, AppDelegate& delegate, const std::function<void(
     QElapsedTimer timer;
     timer.start();
     action();
-    if (!delegate.finishChanges(writeLimit))
+    std::optional<bool> saved;
+    const QMetaObject::Connection answered = QObject::connect(
+        &delegate, &AppDelegate::changesFinished, [&saved](bool finished) { saved = finished; });
+    delegate.finishChanges(writeLimit);
+    while (!saved)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QObject::disconnect(answered);
+    if (!*saved)
         qFatal("A change was not written");
     const qint64 acted = timer.nsecsElapsed();
     QWidget* window = delegate.window();
@@ -213,7 +223,8 @@ int runApplication(int argc, char** argv, const QString& credentials, bool actio
         TestCredentials::requireTestKeyring();
         store = CredentialStore::createForPlatform(credentials);
     }
-    AppDelegate delegate(std::move(store));
+    SecretClipboard clipboard;
+    AppDelegate delegate(std::move(store), clipboard);
     const int count = qEnvironmentVariableIntValue("BENCH_ACCOUNTS");
     FirstPaint painted([&] {
         std::printf("painted\n");

@@ -1,28 +1,36 @@
 #include "AppDelegate.h"
 
 #include "Alert.h"
-#include "BuildInfo.h"
 #include "ContentView.h"
 #include "Vessoran.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDrag>
+#include <QDropEvent>
 #include <QEvent>
-#include <QEventLoop>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <cstdio>
-#include <cstdlib>
+namespace {
 
-AppDelegate::AppDelegate()
-    : AppDelegate(CredentialStore::createForPlatform(QString::fromUtf8(BuildInfo::application))) {}
+// The platform's Quit key, or Qt's quit: the window system's (the macOS menu, the session's end)
+// or the application's (the last window closed).
+bool quitRequest(QObject* watched, QEvent* event) {
+    return (watched == qApp && event->type() == QEvent::Quit) ||
+           (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Quit));
+}
 
-AppDelegate::AppDelegate(std::unique_ptr<CredentialStore> credentials)
+} // namespace
+
+AppDelegate::AppDelegate(std::unique_ptr<CredentialStore> credentials, SecretClipboard& clipboard)
     : credentials_(std::move(credentials))
-    , store_(settings_) {
+    , store_(settings_)
+    , clipboard_(clipboard) {
     // Saved from the list's worker alone: a settings object of this thread would also save each
     // change here, on the event loop's next turn, and hold the window up while the worker has
     // the file.
@@ -30,6 +38,8 @@ AppDelegate::AppDelegate(std::unique_ptr<CredentialStore> credentials)
     saveFrameTimer_.setSingleShot(true);
     saveFrameTimer_.setInterval(500);
     connect(&saveFrameTimer_, &QTimer::timeout, this, &AppDelegate::saveFrame);
+    changesDue_.setSingleShot(true);
+    connect(&changesDue_, &QTimer::timeout, this, &AppDelegate::changesOverdue);
     // The process may end without its destructors, while the keyring still works.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (saveFrameTimer_.isActive())
@@ -45,7 +55,8 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     // Its worker reads the stored list meanwhile.
     accounts_ = std::make_unique<AccountList>(store_, *credentials_);
-    auto* content = new ContentView(*accounts_, Vessoran::shared());
+    connect(accounts_.get(), &AccountList::changesFinished, this, &AppDelegate::checkChanges);
+    auto* content = new ContentView(*accounts_, Vessoran::shared(), clipboard_);
     window_ = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,18 +88,18 @@ void AppDelegate::applicationDidFinishLaunching() {
     // Over the window, which is up by then.
     connect(accounts_.get(), &AccountList::listArrived, this, [this] {
         if (accounts_->storedListUnreadable())
-            Alert::show(window_.get(), tr("The saved accounts could not be read"),
+            Alert::open(window_.get(), tr("The saved accounts could not be read"),
                         unreadableListNotice());
     });
     connect(accounts_.get(), &AccountList::passwordsArrived, this, [this] {
         if (const QString aside = accounts_->removalRecordKeptAside(); !aside.isEmpty())
-            Alert::show(window_.get(), tr("The record of passwords to remove could not be read"),
+            Alert::open(window_.get(), tr("The record of passwords to remove could not be read"),
                         tr("The record of the passwords still to remove from the system keyring "
                            "could not be read. It was moved to %1, and the account IDs that "
                            "could be read from it are kept.")
                             .arg(QDir::toNativeSeparators(aside)));
         if (const std::optional<WriteFailure>& failure = accounts_->conversionFailure())
-            Alert::show(
+            Alert::open(
                 window_.get(), tr("The account list could not be saved"),
                 tr("The account list could not be saved in %1, so the passwords stored in that "
                    "file stay there for now. Check that the file and its folder can be written "
@@ -111,40 +122,46 @@ bool AppDelegate::keyringBusy() const {
     return accounts_ && accounts_->isWorking();
 }
 
-bool AppDelegate::finishChanges(std::chrono::milliseconds limit) {
-    if (!accounts_ || !accounts_->hasUnsavedChanges())
-        return true;
-    QEventLoop waiting;
-    QTimer::singleShot(limit, &waiting, &QEventLoop::quit);
-    connect(accounts_.get(), &AccountList::changesFinished, &waiting, &QEventLoop::quit);
-    waiting.exec();
-    if (!accounts_->hasUnsavedChanges())
-        return true;
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(limit).count();
+void AppDelegate::finishChanges(std::chrono::milliseconds limit) {
+    changesDue_.start(limit);
+    // Answered from the event loop, also when there is nothing to wait for.
+    QMetaObject::invokeMethod(this, &AppDelegate::checkChanges, Qt::QueuedConnection);
+}
+
+void AppDelegate::checkChanges() {
+    if (!changesDue_.isActive() || (accounts_ && accounts_->hasUnsavedChanges()))
+        return;
+    changesDue_.stop();
+    emit changesFinished(true);
+}
+
+void AppDelegate::changesOverdue() {
+    if (!accounts_ || !accounts_->hasUnsavedChanges()) {
+        emit changesFinished(true);
+        return;
+    }
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(changesDue_.intervalAsDuration()).count();
     // Its passwords are in the keyring then, and only the file may still be on its way to disk.
-    if (accounts_->changeTakingEffect())
-        Alert::show(nullptr, tr("Your last change may not be saved"),
-                    tr("Vessoran waited %1 seconds for your last change to the account list to "
-                       "be written to disk, and quits before that was done. The next start shows "
-                       "the list either with that change or as it was before it.")
-                        .arg(seconds));
-    else
-        Alert::show(nullptr, tr("Your last change could not be saved"),
-                    tr("Vessoran waited %1 seconds for the system keyring to save your last "
-                       "change to the account list, and quits without it. The list stays as it "
-                       "was before that change.")
-                        .arg(seconds));
-    return false;
+    QMessageBox* alert =
+        accounts_->changeTakingEffect()
+            ? Alert::open(
+                  nullptr, tr("Your last change may not be saved"),
+                  tr("Vessoran waited %1 seconds for your last change to the account list to be "
+                     "written to disk, and quits before that was done. The next start shows the "
+                     "list either with that change or as it was before it.")
+                      .arg(seconds))
+            : Alert::open(nullptr, tr("Your last change could not be saved"),
+                          tr("Vessoran waited %1 seconds for the system keyring to save your last "
+                             "change to the account list, and quits without it. The list stays "
+                             "as it was before that change.")
+                              .arg(seconds));
+    connect(alert, &QDialog::finished, this, [this] { emit changesFinished(false); });
 }
 
 void AppDelegate::applicationWillTerminate() {
-    const bool saved = finishChanges(std::chrono::seconds(10));
-    if (saved && !keyringBusy())
-        return;
-    // What is stored is the list before a change or after it, never half of it; a removal cut
-    // off is remembered and done at the next start.
-    std::fflush(stdout);
-    std::_Exit(saved ? EXIT_SUCCESS : EXIT_FAILURE);
+    terminating_ = true;
+    finishChanges(std::chrono::seconds(10));
 }
 
 void AppDelegate::bringWindowForward() {
@@ -157,19 +174,40 @@ void AppDelegate::bringWindowForward() {
 }
 
 bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
-    // Quitting does not close the windows first, as Qt's own quit does: a form still saving
-    // would give its change up, or refuse to close and keep the application running. Its change
-    // is waited for instead (finishChanges()).
-    if ((watched == qApp && event->type() == QEvent::Quit) ||
-        (event->type() == QEvent::KeyPress &&
-         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Quit))) {
-        QCoreApplication::exit(0);
+    if (quitRequest(watched, event)) {
+        if (drag_)
+            quitAfterDrag_ = true;
+        // Quitting does not close the windows first, as Qt's own quit does: a form still saving
+        // would give its change up, or refuse to close and keep the application running. Its
+        // change is waited for instead, once the event loop has ended (applicationWillTerminate()).
+        else if (!terminating_)
+            QCoreApplication::exit(0);
         return true;
     }
+    if (event->type() == QEvent::DragEnter)
+        followDrag(static_cast<QDropEvent*>(event));
     if (watched == window_.get() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         saveFrameTimer_.start();
     return QObject::eventFilter(watched, event);
+}
+
+void AppDelegate::followDrag(QDropEvent* event) {
+    QObject* source = event->source();
+    QDrag* drag =
+        source ? source->findChild<QDrag*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!drag || drag == drag_)
+        return;
+    drag_ = drag;
+    // Qt's drag takes every key while it runs, through an application event filter of its own
+    // installed after this one: this one goes first again, so that the Quit key is seen. The
+    // quit waits for the drop; Qt deletes the drag once it is over.
+    qApp->installEventFilter(this);
+    connect(drag, &QObject::destroyed, this, [this] {
+        if (quitAfterDrag_ && !terminating_)
+            QCoreApplication::exit(0);
+        quitAfterDrag_ = false;
+    });
 }
 
 void AppDelegate::restoreFrame(const QRect& centred) {

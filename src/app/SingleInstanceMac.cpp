@@ -1,14 +1,9 @@
 #include "SingleInstance.h"
 
-SingleInstance::SingleInstance(QObject* parent)
-    : QObject(parent) {}
+#include "LocalSocketInstance.h"
 
-// LaunchServices starts one instance of an application bundle and hands a second start to it,
-// where it shows as the application becoming active.
-SingleInstance::Claim SingleInstance::claim(const QString&) {
-    return Claim::Primary;
-}
-
-void SingleInstance::stepDown() {
-    quitting_ = true;
+// LaunchServices hands a second open of the same bundle to the running one, but not a start
+// from a terminal, `open -n` or a second copy of the bundle.
+std::unique_ptr<SingleInstance> SingleInstance::forPlatform() {
+    return std::make_unique<LocalSocketInstance>();
 }

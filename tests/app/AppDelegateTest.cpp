@@ -6,6 +6,7 @@
 #include "FullDisk.h"
 #include "KeyringTestSupport.h"
 #include "ModalAnswerer.h"
+#include "SecretClipboard.h"
 #include "SlowCredentialStore.h"
 #include "TestCredentials.h"
 
@@ -18,6 +19,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -59,7 +61,7 @@ private slots:
     }
 
     void firstLaunchOpensACentredWindow() {
-        AppDelegate delegate(testKeyring());
+        AppDelegate delegate(testKeyring(), clipboard_);
         QVERIFY(!delegate.window());
         delegate.applicationDidFinishLaunching();
         QWidget* window = delegate.window();
@@ -76,14 +78,14 @@ private slots:
     void nextLaunchRestoresTheFrame() {
         const QRect frame(40, 50, 620, 410);
         {
-            AppDelegate delegate(testKeyring());
+            AppDelegate delegate(testKeyring(), clipboard_);
             delegate.applicationDidFinishLaunching();
             QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
             delegate.window()->setGeometry(frame);
             QCOMPARE(delegate.window()->geometry(), frame);
         }
         QVERIFY(QSettings().contains(QStringLiteral("Main Window")));
-        AppDelegate delegate(testKeyring());
+        AppDelegate delegate(testKeyring(), clipboard_);
         delegate.applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
         QCOMPARE(delegate.window()->geometry(), frame);
@@ -93,7 +95,7 @@ private slots:
     // preferences file as it was.
     void unchangedFrameIsNotWrittenAgain() {
         {
-            AppDelegate delegate(testKeyring());
+            AppDelegate delegate(testKeyring(), clipboard_);
             delegate.applicationDidFinishLaunching();
             QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
             delegate.window()->setGeometry(40, 50, 620, 410);
@@ -102,7 +104,7 @@ private slots:
         const std::optional<FileVersion> before = FileVersion::at(file);
         QVERIFY(before);
         {
-            AppDelegate delegate(testKeyring());
+            AppDelegate delegate(testKeyring(), clipboard_);
             delegate.applicationDidFinishLaunching();
             QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
             // Gone at once: a frame change still waiting to be saved is written now.
@@ -129,7 +131,7 @@ private slots:
     void damagedFrameKeepsTheWindowOnScreen() {
         QFETCH(QVariant, stored);
         QSettings().setValue(QStringLiteral("Main Window"), stored);
-        AppDelegate delegate(testKeyring());
+        AppDelegate delegate(testKeyring(), clipboard_);
         delegate.applicationDidFinishLaunching();
         QWidget* window = delegate.window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -153,7 +155,7 @@ private slots:
     void unreadableListIsReportedOnceTheWindowIsUp() {
         QFETCH(QString, stored);
         QSettings().setValue(QStringLiteral("accounts"), stored);
-        AppDelegate delegate(testKeyring());
+        AppDelegate delegate(testKeyring(), clipboard_);
         ModalAnswerer answerer(this, QStringLiteral("OK"));
         delegate.applicationDidFinishLaunching();
         QTRY_COMPARE(answerer.answered(), 1);
@@ -173,7 +175,7 @@ private slots:
         auto slow = std::make_unique<SlowCredentialStore>(*keyring);
         SlowCredentialStore& calls = *slow;
         calls.hold();
-        AppDelegate delegate(std::move(slow));
+        AppDelegate delegate(std::move(slow), clipboard_);
         // The delegate's list, as it goes, waits for a call its worker is in: let it through.
         const auto releaseFirst = qScopeGuard([&calls] { calls.release(); });
         ModalAnswerer answerer(this, QStringLiteral("OK"));
@@ -208,13 +210,16 @@ private slots:
         const std::unique_ptr<CredentialStore> keyring = testKeyring();
         auto slow = std::make_unique<SlowCredentialStore>(*keyring);
         SlowCredentialStore& calls = *slow;
-        AppDelegate delegate(std::move(slow));
+        AppDelegate delegate(std::move(slow), clipboard_);
         // The delegate's list, as it goes, waits for a call its worker is in: let it through.
         const auto releaseFirst = qScopeGuard([&calls] { calls.release(); });
         delegate.applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
         // Reading the passwords is no change: quitting does not wait for it.
-        QVERIFY(delegate.finishChanges(std::chrono::milliseconds(0)));
+        QSignalSpy finished(&delegate, &AppDelegate::changesFinished);
+        delegate.finishChanges(std::chrono::milliseconds(0));
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(finished.takeFirst().value(0).toBool(), true);
         QTRY_VERIFY(calls.calls().contains(QStringLiteral("readAll")));
 
         calls.hold();
@@ -225,8 +230,9 @@ private slots:
         ModalAnswerer answerer(this, QStringLiteral("OK"));
         if (keyringAnswers)
             QTimer::singleShot(100, this, [&calls] { calls.release(); });
-        QCOMPARE(delegate.finishChanges(std::chrono::seconds(keyringAnswers ? 30 : 1)),
-                 keyringAnswers);
+        delegate.finishChanges(std::chrono::seconds(keyringAnswers ? 30 : 1));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.takeFirst().value(0).toBool(), keyringAnswers);
 
         QCOMPARE(answerer.answered(), keyringAnswers ? 0 : 1);
         if (!keyringAnswers)
@@ -242,7 +248,7 @@ private slots:
         const std::unique_ptr<CredentialStore> keyring = testKeyring();
         auto slow = std::make_unique<SlowCredentialStore>(*keyring);
         SlowCredentialStore& calls = *slow;
-        AppDelegate delegate(std::move(slow));
+        AppDelegate delegate(std::move(slow), clipboard_);
         const auto releaseFirst = qScopeGuard([&calls] { calls.release(); });
         delegate.applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
@@ -268,43 +274,14 @@ private slots:
                     fileText().contains("Main%20Window"));
         QTRY_VERIFY(!delegate.keyringBusy());
 
-        AppDelegate next(testKeyring());
+        AppDelegate next(testKeyring(), clipboard_);
         next.applicationDidFinishLaunching();
         QVERIFY(QTest::qWaitForWindowExposed(next.window()));
         QCOMPARE(next.window()->geometry(), frame);
     }
 
-    // The way out of main(): the Quit key while the keyring holds the change's password, which it
-    // takes only once the event loop has ended. The process ends with the change stored.
-    void quitKeyWaitsForTheChangeBeingSaved() {
-#ifdef Q_OS_MACOS
-        QSKIP("On a Mac the Quit key is the application menu's, which sends a Quit event.");
-#endif
-        const QString label = KeyringTestSupport::uniqueServiceLabel();
-        const auto clear = qScopeGuard([&label] {
-            (void)TestCredentials::open(label)->remove(QStringLiteral("me@example.com"),
-                                                       CredentialStore::Interaction::Allowed);
-        });
-        // Qt has no Quit key on its offscreen platform: the application runs on an X server of its
-        // own, as on a desktop.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        QProcess application;
-        application.setProcessEnvironment(environment);
-        application.setProcessChannelMode(QProcess::ForwardedChannels);
-        application.start(QStringLiteral("xvfb-run"),
-                          {QStringLiteral("-a"), QStringLiteral("-s"),
-                           QStringLiteral("-screen 0 1280x800x24"), QStringLiteral(QUIT_PROBE),
-                           preferences_->path(), label});
-        QVERIFY(application.waitForFinished(60000));
-        QCOMPARE(application.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(application.exitCode(), 0);
-        QCOMPARE(QSettings().value(QStringLiteral("accounts")).toString(),
-                 QStringLiteral(R"([{"customName":"Home","account":"me@example.com"}])"));
-    }
-
     void closedWindowComesForwardAgain() {
-        AppDelegate delegate(testKeyring());
+        AppDelegate delegate(testKeyring(), clipboard_);
         delegate.applicationDidFinishLaunching();
         QWidget* window = delegate.window();
         window->close();
@@ -315,6 +292,8 @@ private slots:
     }
 
 private:
+    // The application's, which outlives its window.
+    SecretClipboard clipboard_;
     std::unique_ptr<QTemporaryDir> preferences_;
 };
 

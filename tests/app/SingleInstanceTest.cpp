@@ -69,11 +69,18 @@ private:
 
 } // namespace
 
-// Runs real processes of SingleInstanceProbe in sessions of their own.
+// Runs real processes of SingleInstanceProbe in sessions of their own, with a session bus (its
+// name there) and without (a lock file and a local socket in the runtime folder, as on a Mac).
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 
 private:
+    static void mechanisms() {
+        QTest::addColumn<Session::Bus>("bus");
+        QTest::newRow("session bus") << Session::Bus::Own;
+        QTest::newRow("no session bus") << Session::Bus::None;
+    }
+
     static std::unique_ptr<QProcess> start(const Session& session) {
         auto probe = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -103,6 +110,15 @@ private:
         QCOMPARE(probe.exitCode(), 0);
     }
 
+    // Closing its input is also how a start that found the instance not responding is told that
+    // its alert was answered.
+    static void stopNotResponding(QProcess& probe) {
+        probe.closeWriteChannel();
+        QVERIFY(probe.waitForFinished(10000));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 1);
+    }
+
     static void expectSecondaryThatActivates(const Session& session, QProcess& primary) {
         const auto second = start(session);
         QCOMPARE(nextLine(*second), QByteArray("secondary"));
@@ -117,8 +133,11 @@ private slots:
         QVERIFY2(!session.address().isEmpty(), "dbus-daemon did not start a session bus");
     }
 
+    void secondStartActivatesTheFirst_data() { mechanisms(); }
+
     void secondStartActivatesTheFirst() {
-        const Session session;
+        QFETCH(Session::Bus, bus);
+        const Session session(bus);
         const auto first = start(session);
         QCOMPARE(nextLine(*first), QByteArray("primary"));
 
@@ -133,43 +152,77 @@ private slots:
 
     // Stopped (Ctrl+Z in a terminal) or stuck, the instance keeps its name: a start must neither
     // wait D-Bus's 25 seconds nor run beside it.
+    void startBesideAStoppedInstanceSaysSoAndEnds_data() { mechanisms(); }
+
     void startBesideAStoppedInstanceSaysSoAndEnds() {
-        const Session session;
+        QFETCH(Session::Bus, bus);
+        const Session session(bus);
         const auto stopped = start(session);
         QCOMPARE(nextLine(*stopped), QByteArray("primary"));
         QCOMPARE(::kill(pid_t(stopped->processId()), SIGSTOP), 0);
         const auto second = start(session);
         QCOMPARE(nextLine(*second), QByteArray("not responding"));
-        QVERIFY(second->waitForFinished(10000));
-        QCOMPARE(second->exitCode(), 1);
+        stopNotResponding(*second);
         QCOMPARE(::kill(pid_t(stopped->processId()), SIGCONT), 0);
         stop(*stopped);
     }
 
+    // While a start says that the instance does not answer, the user ends the instance, as the
+    // alert advises, and starts again: that start is the instance, rather than handing over to
+    // the one that only says so and ends.
+    void startAfterTheHungInstanceEndedIsTheInstance_data() { mechanisms(); }
+
+    void startAfterTheHungInstanceEndedIsTheInstance() {
+        QFETCH(Session::Bus, bus);
+        const Session session(bus);
+        const auto hung = start(session);
+        QCOMPARE(nextLine(*hung), QByteArray("primary"));
+        QCOMPARE(::kill(pid_t(hung->processId()), SIGSTOP), 0);
+        const auto alerting = start(session);
+        QCOMPARE(nextLine(*alerting), QByteArray("not responding"));
+        hung->kill();
+        QVERIFY(hung->waitForFinished(10000));
+
+        const auto again = start(session);
+        QCOMPARE(nextLine(*again), QByteArray("primary"));
+        expectSecondaryThatActivates(session, *again);
+        stopNotResponding(*alerting);
+        stop(*again);
+    }
+
     // The instance waits at quit for its last change: a start meanwhile becomes the next
     // instance once it has gone, instead of bringing forward a window that is about to go.
+    void startDuringTheQuitWaitTakesOverOnceItEnds_data() { mechanisms(); }
+
     void startDuringTheQuitWaitTakesOverOnceItEnds() {
-        const Session session;
+        QFETCH(Session::Bus, bus);
+        const Session session(bus);
         QProcess errors;
-        QProcessEnvironment environment;
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address());
-        errors.setProcessEnvironment(environment);
-        errors.start(QStringLiteral("dbus-monitor"),
-                     {QStringLiteral("--session"), QStringLiteral("type='error'")});
-        QVERIFY(errors.waitForStarted(10000));
+        if (bus == Session::Bus::Own) {
+            QProcessEnvironment environment;
+            environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), session.address());
+            errors.setProcessEnvironment(environment);
+            errors.start(QStringLiteral("dbus-monitor"),
+                         {QStringLiteral("--session"), QStringLiteral("type='error'")});
+            QVERIFY(errors.waitForStarted(10000));
+        }
         const auto quitting = start(session);
         QCOMPARE(nextLine(*quitting), QByteArray("primary"));
         quitting->write("quit\n");
         QCOMPARE(nextLine(*quitting), QByteArray("quitting"));
 
         const auto next = start(session);
-        QByteArray seen;
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                seen += errors.readAll();
-                return seen.contains("dev.dorvath.Vessoran.Error.Quitting");
-            },
-            10000));
+        if (bus == Session::Bus::Own) {
+            QByteArray seen;
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    seen += errors.readAll();
+                    return seen.contains("dev.dorvath.Vessoran.Error.Quitting");
+                },
+                10000));
+        }
+        // Neither handed over nor the instance while the quitting one is there.
+        QVERIFY(!next->waitForReadyRead(1000));
         stop(*quitting);
         QCOMPARE(nextLine(*next), QByteArray("primary"));
         expectSecondaryThatActivates(session, *next);
@@ -178,8 +231,11 @@ private slots:
         errors.waitForFinished(10000);
     }
 
+    void crashedInstanceDoesNotBlockTheNextStart_data() { mechanisms(); }
+
     void crashedInstanceDoesNotBlockTheNextStart() {
-        const Session session;
+        QFETCH(Session::Bus, bus);
+        const Session session(bus);
         const auto crashing = start(session);
         QCOMPARE(nextLine(*crashing), QByteArray("primary"));
         crashing->kill();
@@ -213,8 +269,11 @@ private slots:
         stop(*asking);
     }
 
+    void simultaneousStartsLeaveOnePrimary_data() { mechanisms(); }
+
     void simultaneousStartsLeaveOnePrimary() {
-        const Session session;
+        QFETCH(Session::Bus, bus);
+        const Session session(bus);
         std::vector<std::unique_ptr<QProcess>> probes;
         for (int i = 0; i < 6; ++i)
             probes.push_back(start(session));
@@ -236,20 +295,27 @@ private slots:
         stop(*primary);
     }
 
-    // What an earlier version left in the runtime folder, whole or damaged.
+    // What an earlier version, a crash or a damaged disk left in the runtime folder.
     void damagedLeftoversDoNotBlockTheStart_data() {
+        QTest::addColumn<Session::Bus>("bus");
         QTest::addColumn<QString>("leftover");
         QTest::addColumn<bool>("folder");
-        QTest::newRow("folder in place of the lock") << QStringLiteral("Vessoran.lock") << true;
-        QTest::newRow("lock file of garbage") << QStringLiteral("Vessoran.lock") << false;
-        QTest::newRow("folder in place of the socket") << QStringLiteral("Vessoran") << true;
-        QTest::newRow("file in place of the socket") << QStringLiteral("Vessoran") << false;
+        const QString lock = applicationId + QStringLiteral(".lock");
+        const QString socket = applicationId + QStringLiteral(".socket");
+        for (const Session::Bus bus : {Session::Bus::Own, Session::Bus::None}) {
+            const char* mechanism = bus == Session::Bus::Own ? "session bus" : "no session bus";
+            QTest::addRow("%s, folder in place of the lock", mechanism) << bus << lock << true;
+            QTest::addRow("%s, lock file of garbage", mechanism) << bus << lock << false;
+            QTest::addRow("%s, folder in place of the socket", mechanism) << bus << socket << true;
+            QTest::addRow("%s, file in place of the socket", mechanism) << bus << socket << false;
+        }
     }
 
     void damagedLeftoversDoNotBlockTheStart() {
+        QFETCH(Session::Bus, bus);
         QFETCH(QString, leftover);
         QFETCH(bool, folder);
-        const Session session;
+        const Session session(bus);
         const QString path = QDir(session.runtimeFolder()).filePath(leftover);
         if (folder) {
             QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
@@ -280,26 +346,18 @@ private slots:
         QDBusConnection::disconnectFromBus(QStringLiteral("holder"));
     }
 
+    void eachSessionHasItsOwnInstance_data() { mechanisms(); }
+
     void eachSessionHasItsOwnInstance() {
-        const Session mine;
-        const Session theirs;
+        QFETCH(Session::Bus, bus);
+        const Session mine(bus);
+        const Session theirs(bus);
         const auto myInstance = start(mine);
         const auto theirInstance = start(theirs);
         QCOMPARE(nextLine(*myInstance), QByteArray("primary"));
         QCOMPARE(nextLine(*theirInstance), QByteArray("primary"));
         stop(*myInstance);
         stop(*theirInstance);
-    }
-
-    // With nobody to ask, each start is an instance of its own rather than none.
-    void sessionWithoutBusStillStarts() {
-        const Session session(Session::Bus::None);
-        const auto first = start(session);
-        QCOMPARE(nextLine(*first), QByteArray("primary"));
-        const auto second = start(session);
-        QCOMPARE(nextLine(*second), QByteArray("primary"));
-        stop(*first);
-        stop(*second);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "ContentView.h"
 #include "KeyringTestSupport.h"
 #include "ScriptingService.h"
+#include "SecretClipboard.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
 #include "Vessoran.h"
@@ -210,7 +211,8 @@ void TranslationTest::viewsSpeakGerman() {
     Vessoran runner(std::make_unique<SilentScriptingService>(),
                     std::make_unique<AnsweringAccessibilityPermission>());
 
-    ContentView list(accounts, runner);
+    SecretClipboard clipboard;
+    ContentView list(accounts, runner, clipboard);
     list.resize(480, 300);
     list.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list));

@@ -7,6 +7,7 @@
 #include "KeyringTestSupport.h"
 #include "LockedCollection.h"
 #include "NextStart.h"
+#include "SecretClipboard.h"
 #include "Sheet.h"
 #include "SlowCredentialStore.h"
 #include "StoppedKeyring.h"
@@ -245,7 +246,8 @@ void KeyringFaultsTest::quittingDoesNotWaitForAStoppedKeyring() {
     preferences.setValue(QStringLiteral("accounts"),
                          file_->settings().value(QStringLiteral("accounts")));
     preferences.sync();
-    AppDelegate delegate(CredentialStore::createForPlatform(label_));
+    SecretClipboard clipboard;
+    AppDelegate delegate(CredentialStore::createForPlatform(label_), clipboard);
     delegate.applicationDidFinishLaunching();
     QVERIFY(QTest::qWaitForWindowExposed(delegate.window()));
     QTRY_VERIFY(delegate.keyringBusy());
@@ -253,7 +255,10 @@ void KeyringFaultsTest::quittingDoesNotWaitForAStoppedKeyring() {
     // Nothing to save: the read of the passwords is no reason to wait.
     QElapsedTimer waited;
     waited.start();
-    QVERIFY(delegate.finishChanges(std::chrono::seconds(10)));
+    QSignalSpy finished(&delegate, &AppDelegate::changesFinished);
+    delegate.finishChanges(std::chrono::seconds(10));
+    QVERIFY(finished.wait(1000));
+    QCOMPARE(finished.takeFirst().value(0).toBool(), true);
     QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
     QVERIFY(delegate.keyringBusy());
     frozen.resume();

@@ -8,6 +8,7 @@
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
 #include "RecordingScriptingService.h"
+#include "SecretClipboard.h"
 #include "SignInScript.h"
 #include "StoredList.h"
 #include "TemporarySettings.h"
@@ -71,7 +72,8 @@ struct Window {
     QStringList scripts;
     Vessoran runner{std::make_unique<RecordingScriptingService>(scripts),
                     std::make_unique<AnsweringAccessibilityPermission>()};
-    ContentView view{accounts, runner};
+    SecretClipboard clipboard;
+    ContentView view{accounts, runner, clipboard};
 };
 
 } // namespace

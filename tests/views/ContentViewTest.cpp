@@ -16,6 +16,7 @@
 #include "Popover.h"
 #include "RecordingScriptingService.h"
 #include "SampleAccounts.h"
+#include "SecretClipboard.h"
 #include "SignInScript.h"
 #include "SlowCredentialStore.h"
 #include "StoredList.h"
@@ -79,7 +80,7 @@ struct Fixture {
     // The window as the user sees it on what is stored, before its passwords arrive.
     ContentView& open() {
         list = std::make_unique<AccountList>(store, keyring);
-        view = std::make_unique<ContentView>(*list, runner);
+        view = std::make_unique<ContentView>(*list, runner, clipboard);
         view->resize(480, 300);
         view->show();
         if (!QTest::qWaitForWindowExposed(view.get()) || !Await::listRead(*list))
@@ -152,6 +153,7 @@ struct Fixture {
     AccountListStore store;
     QStringList scripts;
     Vessoran runner;
+    SecretClipboard clipboard;
     std::unique_ptr<AccountList> list;
     std::unique_ptr<ContentView> view;
 };
@@ -204,7 +206,8 @@ private slots:
         Fixture fixture;
         fixture.storeAccounts(accounts(QStringLiteral("ab")));
         fixture.list = std::make_unique<AccountList>(fixture.store, fixture.keyring);
-        fixture.view = std::make_unique<ContentView>(*fixture.list, fixture.runner);
+        fixture.view =
+            std::make_unique<ContentView>(*fixture.list, fixture.runner, fixture.clipboard);
         fixture.view->resize(480, 300);
         fixture.view->show();
         QVERIFY(!fixture.list->listRead());

@@ -11,6 +11,7 @@
 #include "KeyringTestSupport.h"
 #include "PaletteTestSupport.h"
 #include "RecordingScriptingService.h"
+#include "SecretClipboard.h"
 #include "SignInScript.h"
 #include "SlowCredentialStore.h"
 #include "StoredList.h"
@@ -54,7 +55,7 @@ struct Window {
         if (!refusedCall.isEmpty())
             keyring.refuse(refusedCall, QStringLiteral("The collection is locked"));
         list = std::make_unique<AccountList>(store, keyring);
-        view = std::make_unique<ContentView>(*list, runner);
+        view = std::make_unique<ContentView>(*list, runner, clipboard);
         view->resize(480, 300);
         view->show();
         view->activateWindow();
@@ -88,6 +89,7 @@ struct Window {
     QStringList scripts;
     Vessoran runner{std::make_unique<RecordingScriptingService>(scripts),
                     std::make_unique<AnsweringAccessibilityPermission>()};
+    SecretClipboard clipboard;
     std::unique_ptr<AccountList> list;
     std::unique_ptr<ContentView> view;
 };
@@ -310,6 +312,9 @@ private slots:
             QVERIFY(copied->text() == QStringLiteral("pw-work"));
             QCOMPARE(copied->data(QStringLiteral("x-kde-passwordManagerHint")),
                      QByteArrayLiteral("secret"));
+            // The mark for macOS clipboard managers, which Qt puts on the pasteboard as
+            // org.nspasteboard.ConcealedType.
+            QVERIFY(copied->hasFormat(QStringLiteral("application/x-nspasteboard-concealed-type")));
         } else {
             QCOMPARE(copied->text(), QStringLiteral("before"));
         }

@@ -6,6 +6,7 @@
 #include "ContentView.h"
 #include "KeyringTestSupport.h"
 #include "RecordingScriptingService.h"
+#include "SecretClipboard.h"
 #include "SlowKeyringNotice.h"
 #include "StoppedKeyring.h"
 #include "StoredList.h"
@@ -120,7 +121,8 @@ void SlowKeyringTest::theFirstReadIsSaidOnceForTheWindow() {
     QStringList scripts;
     Vessoran runner(std::make_unique<RecordingScriptingService>(scripts),
                     std::make_unique<AnsweringAccessibilityPermission>());
-    ContentView view(list, runner);
+    SecretClipboard clipboard;
+    ContentView view(list, runner, clipboard);
     view.resize(480, 300);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));

@@ -7,6 +7,7 @@
 #include "CredentialStore.h"
 #include "KeyringTestSupport.h"
 #include "RecordingScriptingService.h"
+#include "SecretClipboard.h"
 #include "StoredList.h"
 #include "TemporarySettings.h"
 #include "TestCredentials.h"
@@ -31,7 +32,7 @@ struct Window {
             !error.isEmpty())
             qFatal("%s", qPrintable(error));
         list = std::make_unique<AccountList>(store, *credentials);
-        view = std::make_unique<ContentView>(*list, runner);
+        view = std::make_unique<ContentView>(*list, runner, clipboard);
         view->resize(480, 300);
         view->show();
         view->activateWindow();
@@ -79,6 +80,7 @@ struct Window {
     QStringList scripts;
     Vessoran runner{std::make_unique<RecordingScriptingService>(scripts),
                     std::make_unique<AnsweringAccessibilityPermission>()};
+    SecretClipboard clipboard;
     std::unique_ptr<AccountList> list;
     std::unique_ptr<ContentView> view;
 };

@@ -45,13 +45,29 @@ protected:
 
 } // namespace
 
-void Alert::show(QWidget* parent, const QString& title, const QString& message) {
-    PlacedMessageBox box(title, parent);
+namespace {
+
+void fill(QMessageBox& box, const QString& message) {
     box.setInformativeText(message);
     // The box makes the informative text's label on demand, in the automatic format.
     for (QLabel* label : box.findChildren<QLabel*>())
         label->setTextFormat(Qt::PlainText);
     box.setEscapeButton(
         box.addButton(QCoreApplication::translate("Alert", "OK"), QMessageBox::AcceptRole));
+}
+
+} // namespace
+
+void Alert::show(QWidget* parent, const QString& title, const QString& message) {
+    PlacedMessageBox box(title, parent);
+    fill(box, message);
     box.exec();
+}
+
+QMessageBox* Alert::open(QWidget* parent, const QString& title, const QString& message) {
+    auto* box = new PlacedMessageBox(title, parent);
+    fill(*box, message);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
 }

@@ -198,6 +198,14 @@ void AccountListCell::showPasswordText() {
             tr("The system keyring kept this password back: it may be locked. It stays as it "
                "is, and is read again after your next change."));
         break;
+    case AccountRow::Password::NotText:
+        password_->setText(tr("Password not shown"));
+        password_->setAccessibleName(tr("Password not shown"));
+        password_->setAccessibleDescription({});
+        password_->setToolTip(
+            tr("The system keyring holds this password as data that is not text: it can't be "
+               "shown, copied or typed, and stays as it is through your changes."));
+        break;
     case AccountRow::Password::Known: {
         password_->setText(showPassword_ ? withoutMnemonic(row_.record.password)
                                          : tr("*").repeated(graphemeCount(row_.record.password)));

@@ -29,7 +29,8 @@ QFont largeTitleFont(QFont font) {
 
 } // namespace
 
-AccountListView::AccountListView(AccountList& accounts, Vessoran& runner, QWidget* parent)
+AccountListView::AccountListView(AccountList& accounts, Vessoran& runner,
+                                 SecretClipboard& clipboard, QWidget* parent)
     : QScrollArea(parent)
     , accounts_(accounts)
     , runner_(runner)
@@ -37,7 +38,7 @@ AccountListView::AccountListView(AccountList& accounts, Vessoran& runner, QWidge
     , addButton_(new PlainButton(content_))
     , emptyMessage_(new ElidedLabel(tr("Please add an account"), content_))
     , dropIndicator_(new QWidget(content_))
-    , clipboard_(std::make_unique<SecretClipboard>()) {
+    , clipboard_(clipboard) {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The controls take the focus, not the list around them.
@@ -110,7 +111,7 @@ int AccountListView::rowsTop() const {
 int AccountListView::rowHeight() const {
     if (rowHeight_ == 0)
         rowHeight_ = AccountListCell(accounts_, runner_,
-                                     {0, {QStringLiteral("A"), QStringLiteral("A"), {}}}, 0)
+                                     {0, {QStringLiteral("A"), QStringLiteral("A"), {}}, {}, {}}, 0)
                          .sizeHint()
                          .height() +
                      2 * rowSpacing;
@@ -570,7 +571,7 @@ bool AccountListView::rowKey(AccountListCell* cell, QWidget* focus, const QKeyEv
 }
 
 void AccountListView::openMenu(AccountListCell* cell, QPoint globalPosition) {
-    auto* menu = new AccountRowMenu(cell, *clipboard_, accounts_.size(), this);
+    auto* menu = new AccountRowMenu(cell, clipboard_, accounts_.size(), this);
     menu->popup(globalPosition);
 }
 

@@ -30,7 +30,8 @@ class Vessoran;
 class AccountListView : public QScrollArea {
     Q_OBJECT
 public:
-    AccountListView(AccountList& accounts, Vessoran& runner, QWidget* parent = nullptr);
+    AccountListView(AccountList& accounts, Vessoran& runner, SecretClipboard& clipboard,
+                    QWidget* parent = nullptr);
     ~AccountListView() override;
 
     // Empty space below the last row, so that it can be scrolled clear of what is drawn over
@@ -115,7 +116,7 @@ private:
     QList<AccountListCell*> cells_;
     // The key of the current row; 0 (no row's key) when none is.
     quint64 currentKey_ = 0;
-    std::unique_ptr<SecretClipboard> clipboard_;
+    SecretClipboard& clipboard_;
     // Account IDs (canonical) whose rows show their password: kept while the ID is in the list.
     QSet<QString> revealed_;
     // Revealed IDs of rows being removed: forgotten unless another row carries them.

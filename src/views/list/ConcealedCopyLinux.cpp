@@ -1,13 +1,4 @@
 #include "ConcealedCopy.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
-
-void ConcealedCopy::put(const QString& secret) {
-    auto* data = new QMimeData;
-    data->setText(secret);
-    // The hint KDE's clipboard history and password managers agree on.
-    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
-    QGuiApplication::clipboard()->setMimeData(data);
-}
+// X11 and Wayland offer every MIME type under its own name.
+void ConcealedCopy::preparePlatform() {}

@@ -33,14 +33,15 @@ QLabel* secondaryLabel(const QString& text) {
 
 } // namespace
 
-ContentView::ContentView(AccountList& accounts, Vessoran& runner, QWidget* parent)
+ContentView::ContentView(AccountList& accounts, Vessoran& runner, SecretClipboard& clipboard,
+                         QWidget* parent)
     : QWidget(parent)
     , accounts_(accounts)
     , version_(QString::fromUtf8(BuildInfo::version))
     , build_(QString::fromUtf8(BuildInfo::build))
     // A child from the start: parentless, it would take a window's size and build the rows that
     // fill 640 x 480 before it is ever shown.
-    , list_(new AccountListView(accounts, runner, this))
+    , list_(new AccountListView(accounts, runner, clipboard, this))
     , undoBar_(new UndoBar(accounts)) {
     SecondaryColour::follow(this);
     auto* layout = new QGridLayout(this);

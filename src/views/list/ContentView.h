@@ -4,6 +4,7 @@
 
 class AccountList;
 class AccountListView;
+class SecretClipboard;
 class UndoBar;
 class Vessoran;
 
@@ -12,7 +13,10 @@ class Vessoran;
 class ContentView : public QWidget {
     Q_OBJECT
 public:
-    ContentView(AccountList& accounts, Vessoran& runner, QWidget* parent = nullptr);
+    // clipboard: what the rows copy to, which outlives the window (the application clears it on
+    // the way out).
+    ContentView(AccountList& accounts, Vessoran& runner, SecretClipboard& clipboard,
+                QWidget* parent = nullptr);
 
     // Moves the record at the lowest position of indexSet to destination, which counts the
     // positions before the move (0 to the number of accounts). One write, none when the

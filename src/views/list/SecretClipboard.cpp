@@ -23,17 +23,17 @@ void SecretClipboard::copyText(const QString& text) {
 }
 
 void SecretClipboard::copySecret(const QString& secret) {
-    ConcealedCopy::put(secret);
-    secret_ = secret;
+    secret_ = ConcealedCopy::mimeData(secret);
+    QGuiApplication::clipboard()->setMimeData(secret_);
     clearTimer_.start();
 }
 
 void SecretClipboard::clearSecret() {
     clearTimer_.stop();
-    if (secret_.isEmpty())
-        return;
-    // Whatever was copied since, here or in another application, stays.
-    if (QGuiApplication::clipboard()->text() == secret_)
+    // Asked first: on a Mac, asking is what makes Qt notice a copy made in another application
+    // (by the pasteboard's change count), and let go of its own data.
+    const QMimeData* current = QGuiApplication::clipboard()->mimeData();
+    if (secret_ && current == secret_)
         QGuiApplication::clipboard()->clear();
     secret_.clear();
 }
