@@ -98,6 +98,14 @@
         <source>The new order of the accounts could not be saved.</source>
         <translation>Die neue Reihenfolge der Accounts konnte nicht gespeichert werden.</translation>
     </message>
+    <message>
+        <source>Signing In…</source>
+        <translation>Meldet an …</translation>
+    </message>
+    <message>
+        <source>Signing in to the App Store…</source>
+        <translation>Anmeldung im App Store …</translation>
+    </message>
 </context>
 <context>
     <name>AccountListCellAccessible</name>
@@ -253,17 +261,6 @@
     <message>
         <source>Save</source>
         <translation>Speichern</translation>
-    </message>
-</context>
-<context>
-    <name>SignInProgress</name>
-    <message>
-        <source>Signing In</source>
-        <translation>Anmeldung</translation>
-    </message>
-    <message>
-        <source>Signing in to the App Store…</source>
-        <translation>Anmeldung im App Store …</translation>
     </message>
 </context>
 <context>

@@ -51,6 +51,7 @@ public:
 
     void togglePassword();
     void toggleEditAccountSheet();
+    // Signs the App Store in to the row's account, unless a sign-in runs already.
     void login();
     void deleteAccount();
     void moveUp();
@@ -68,6 +69,7 @@ protected:
 private:
     void moveBy(qsizetype offset);
     void showAccount();
+    void showLogin();
     void showPasswordText();
     // The row as the drag shows it: lightly, over what lies beneath.
     QPixmap dragPixmap();
