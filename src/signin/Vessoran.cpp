@@ -1,6 +1,7 @@
 #include "Vessoran.h"
 
 #include "OsascriptService.h"
+#include "PrivacySettings.h"
 #include "SignInScript.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QUrl>
 #include <QWidget>
 
 Vessoran& Vessoran::shared() {
@@ -104,17 +104,11 @@ void Vessoran::showAlert(QWidget* window, SignInAlert alert) {
         QPushButton* open = box->addButton(tr("Open System Settings"), QMessageBox::AcceptRole);
         box->setEscapeButton(box->addButton(tr("Cancel"), QMessageBox::RejectRole));
         box->setDefaultButton(open);
-        // System Settings (System Preferences before macOS 13) opens its Privacy & Security pane
-        // at these anchors.
-        const QUrl pane(alert == SignInAlert::Accessibility
-                            ? QStringLiteral("x-apple.systempreferences:com.apple.preference."
-                                             "security?Privacy_Accessibility")
-                            : QStringLiteral("x-apple.systempreferences:com.apple.preference."
-                                             "security?Privacy_Automation"));
-        connect(box, &QMessageBox::buttonClicked, box, [open, pane](QAbstractButton* clicked) {
-            if (clicked == open)
-                QDesktopServices::openUrl(pane);
-        });
+        connect(box, &QMessageBox::buttonClicked, box,
+                [open, pane = PrivacySettings::pane(alert)](QAbstractButton* clicked) {
+                    if (clicked == open)
+                        QDesktopServices::openUrl(pane);
+                });
     } else {
         box->addButton(tr("OK"), QMessageBox::AcceptRole);
     }

@@ -3,6 +3,7 @@
 #include "FakeOsascript.h"
 #include "ModalAnswerer.h"
 #include "OsascriptService.h"
+#include "PrivacySettings.h"
 #include "SignInScript.h"
 
 #include <QApplication>
@@ -101,6 +102,8 @@ private slots:
     void runsNothingWithoutTheAccessibilityPermission();
     void permissionAlertOpensItsPane_data();
     void permissionAlertOpensItsPane();
+    void paneFollowsTheSystem_data();
+    void paneFollowsTheSystem();
     void handsTheScriptOnStandardInputOnly();
     void windowTakesInputWhileRunning();
     void oneSignInAtATime();
@@ -226,14 +229,12 @@ void VessoranTest::permissionAlertOpensItsPane_data() {
     QTest::addColumn<QUrl>("opened");
     const QString refused = QStringLiteral("echo 'execution error: (-1743)' >&2; exit 1");
     const QString open = QStringLiteral("Open System Settings");
-    const QUrl accessibilityPane(QStringLiteral(
-        "x-apple.systempreferences:com.apple.preference.security?Privacy_Accessibility"));
-    const QUrl automationPane(QStringLiteral(
-        "x-apple.systempreferences:com.apple.preference.security?Privacy_Automation"));
-    QTest::newRow("Accessibility, opened") << false << QString() << open << accessibilityPane;
+    QTest::newRow("Accessibility, opened")
+        << false << QString() << open << PrivacySettings::pane(SignInAlert::Accessibility);
     QTest::newRow("Accessibility, cancelled")
         << false << QString() << QStringLiteral("Cancel") << QUrl();
-    QTest::newRow("Automation, opened") << true << refused << open << automationPane;
+    QTest::newRow("Automation, opened")
+        << true << refused << open << PrivacySettings::pane(SignInAlert::Automation);
     QTest::newRow("Automation, cancelled") << true << refused << QStringLiteral("Cancel") << QUrl();
 }
 
@@ -252,6 +253,36 @@ void VessoranTest::permissionAlertOpensItsPane() {
 
     QTRY_COMPARE(answerer.answered(), 1);
     QCOMPARE(settings.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{opened});
+}
+
+// System Settings took new addresses with macOS 13; the older System Preferences knows only the
+// old ones.
+void VessoranTest::paneFollowsTheSystem_data() {
+    QTest::addColumn<QOperatingSystemVersion>("system");
+    QTest::addColumn<QString>("accessibility");
+    QTest::addColumn<QString>("automation");
+    const QString settings =
+        QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?");
+    const QString preferences =
+        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?");
+    const auto macOS = [](int major, int minor) {
+        return QOperatingSystemVersion(QOperatingSystemVersion::MacOS, major, minor);
+    };
+    for (const auto& [name, system, address] :
+         {std::tuple{"macOS 10.15", macOS(10, 15), preferences},
+          std::tuple{"macOS 12.7", macOS(12, 7), preferences},
+          std::tuple{"macOS 13.0", macOS(13, 0), settings},
+          std::tuple{"macOS 15.1", macOS(15, 1), settings}})
+        QTest::newRow(name) << system << address + QStringLiteral("Privacy_Accessibility")
+                            << address + QStringLiteral("Privacy_Automation");
+}
+
+void VessoranTest::paneFollowsTheSystem() {
+    QFETCH(QOperatingSystemVersion, system);
+    QFETCH(QString, accessibility);
+    QFETCH(QString, automation);
+    QCOMPARE(PrivacySettings::pane(SignInAlert::Accessibility, system), QUrl(accessibility));
+    QCOMPARE(PrivacySettings::pane(SignInAlert::Automation, system), QUrl(automation));
 }
 
 void VessoranTest::handsTheScriptOnStandardInputOnly() {
