@@ -1,13 +1,20 @@
 #include "Alert.h"
 #include "AppDelegate.h"
 #include "ApplicationIdentity.h"
+#include "CommandLine.h"
 #include "SingleInstance.h"
 #include "Translation.h"
+#include "Vessoran.h"
 
 #include <QApplication>
 #include <QLocale>
 
 int main(int argc, char* argv[]) {
+    // Any argument asks for the command line, which needs no display and leaves the running
+    // instance alone.
+    if (CommandLine::wanted(argc, argv))
+        return CommandLine::main(argc, argv, &Vessoran::shared);
+
     QApplication application(argc, argv);
     ApplicationIdentity::apply();
     QApplication::setWindowIcon(ApplicationIdentity::windowIcon());
