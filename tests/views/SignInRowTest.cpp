@@ -128,8 +128,13 @@ void SignInRowTest::rowShowsItRunsAndTheWindowTakesInput() {
     AccountListCell* a = window.rows[0];
     AccountListCell* b = window.rows[1];
 
-    QTest::mouseClick(Window::login(a), Qt::LeftButton);
+    // Pressed from the keyboard: the row keeps the focus that its Login had.
+    window.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.window));
+    Window::login(a)->setFocus();
+    QTest::keyClick(Window::login(a), Qt::Key_Space);
     QVERIFY(window.runner.signingIn());
+    QCOMPARE(QApplication::focusWidget(), a);
     QCOMPARE(Window::login(a)->text(), QStringLiteral("Signing In…"));
     QCOMPARE(Window::login(a)->toolTip(), QStringLiteral("Signing in to the App Store…"));
     QVERIFY(!Window::login(a)->isEnabled());
