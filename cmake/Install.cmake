@@ -1,5 +1,6 @@
 # Installs the application where freedesktop desktops look for it: the program, its menu entry,
-# its AppStream description and its icon, all named after one reverse-DNS id.
+# its AppStream description and its icon, all named after one reverse-DNS id; and its bash
+# completion where bash-completion looks for it.
 if(APPLE)
     return()
 endif()
@@ -27,6 +28,9 @@ install(FILES "${linux_resources}/${VESSORAN_APP_ID}.metainfo.xml"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${linux_resources}/${VESSORAN_APP_ID}.svg"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps")
+# bash completes the options and the account IDs, loading the file when vessoran is first typed.
+install(FILES "${linux_resources}/vessoran.bash-completion"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/bash-completion/completions" RENAME vessoran)
 
 # The menu entry is DBusActivatable: a desktop asks the session bus for the application by its
 # name, and the bus starts the program this file names by its full path. That path is known only

@@ -98,6 +98,14 @@
         <source>The new order of the accounts could not be saved.</source>
         <translation>Die neue Reihenfolge der Accounts konnte nicht gespeichert werden.</translation>
     </message>
+    <message>
+        <source>Signing In…</source>
+        <translation>Meldet an …</translation>
+    </message>
+    <message>
+        <source>Signing in to the App Store…</source>
+        <translation>Anmeldung im App Store …</translation>
+    </message>
 </context>
 <context>
     <name>AccountListCellAccessible</name>
@@ -233,6 +241,84 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>The saved account list in %1 could not be read, and is left as it is.</source>
+        <translation>Die gespeicherte Account-Liste in %1 konnte nicht gelesen werden und bleibt, wie sie ist.</translation>
+    </message>
+    <message>
+        <source>The system keyring holds no password for “%1”. Give the account its password in Vessoran&apos;s window, then try again.</source>
+        <translation>Der Schlüsselbund des Systems enthält kein Passwort für „%1“. Geben Sie dem Account im Fenster von Vessoran sein Passwort und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>The password for “%1” could not be read: the system keyring cannot be reached.</source>
+        <translation>Das Passwort für „%1“ konnte nicht gelesen werden: Der Schlüsselbund des Systems ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>The password for “%1” could not be read: the system keyring did not answer in time.</source>
+        <translation>Das Passwort für „%1“ konnte nicht gelesen werden: Der Schlüsselbund des Systems hat nicht rechtzeitig geantwortet.</translation>
+    </message>
+    <message>
+        <source>The password for “%1” could not be read: the system keyring kept it back, and may be locked. Unlock it, then try again.</source>
+        <translation>Das Passwort für „%1“ konnte nicht gelesen werden: Der Schlüsselbund des Systems hat es zurückgehalten und ist vielleicht gesperrt. Entsperren Sie ihn und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>No account in the list has the ID or the name “%1”.</source>
+        <translation>Kein Account der Liste hat die ID oder den Namen „%1“.</translation>
+    </message>
+    <message>
+        <source>Several accounts are named “%1”: %2. Give the account ID of the one to sign in to.</source>
+        <translation>Mehrere Accounts heißen „%1“: %2. Geben Sie die Account-ID desjenigen an, bei dem die Anmeldung erfolgen soll.</translation>
+    </message>
+    <message>
+        <source>The system keyring said: %1</source>
+        <translation>Der Schlüsselbund des Systems meldete: %1</translation>
+    </message>
+    <message>
+        <source>“%1 --help” lists the options.</source>
+        <translation>„%1 --help“ zeigt die Optionen.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLineOptions</name>
+    <message>
+        <source>Print the accounts in their order, one a line: the name, a tab, the account ID.</source>
+        <translation>Die Accounts in ihrer Reihenfolge ausgeben, einen je Zeile: den Namen, einen Tabulator, die Account-ID.</translation>
+    </message>
+    <message>
+        <source>With --list, print them as a JSON array of objects with &quot;customName&quot; and &quot;account&quot;.</source>
+        <translation>Mit --list als JSON-Array von Objekten mit &quot;customName&quot; und &quot;account&quot; ausgeben.</translation>
+    </message>
+    <message>
+        <source>Sign the App Store in to ACCOUNT, an account ID or the name of one account.</source>
+        <translation>Den App Store bei ACCOUNT anmelden, einer Account-ID oder dem Namen eines Accounts.</translation>
+    </message>
+    <message>
+        <source>Keeps your App Store accounts and signs the App Store in to them. Started without options, it opens its window. No password is ever printed or taken from the command line: it comes from the system&apos;s credential store.</source>
+        <translation>Verwahrt Ihre App-Store-Accounts und meldet den App Store bei ihnen an. Ohne Optionen gestartet, öffnet es sein Fenster. Kein Passwort wird je ausgegeben oder von der Befehlszeile genommen: Es kommt aus dem Schlüsselbund des Systems.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument “%1”.</source>
+        <translation>Unerwartetes Argument „%1“.</translation>
+    </message>
+    <message>
+        <source>--list and --sign-in can&apos;t be given together.</source>
+        <translation>--list und --sign-in können nicht zusammen angegeben werden.</translation>
+    </message>
+    <message>
+        <source>--json goes with --list.</source>
+        <translation>--json gehört zu --list.</translation>
+    </message>
+    <message>
+        <source>--sign-in takes one account.</source>
+        <translation>--sign-in nimmt einen Account.</translation>
+    </message>
+    <message>
+        <source>Nothing to do: give --list or --sign-in ACCOUNT.</source>
+        <translation>Nichts zu tun: Geben Sie --list oder --sign-in ACCOUNT an.</translation>
+    </message>
+</context>
+<context>
     <name>ContentView</name>
     <message>
         <source>Made with</source>
@@ -264,17 +350,6 @@
     <message>
         <source>Save</source>
         <translation>Speichern</translation>
-    </message>
-</context>
-<context>
-    <name>SignInProgress</name>
-    <message>
-        <source>Signing In</source>
-        <translation>Anmeldung</translation>
-    </message>
-    <message>
-        <source>Signing in to the App Store…</source>
-        <translation>Anmeldung im App Store …</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "Alert.h"
 #include "ContentView.h"
+#include "DockMenu.h"
 #include "Vessoran.h"
 
 #include <QApplication>
@@ -67,6 +68,7 @@ void AppDelegate::applicationDidFinishLaunching() {
     window_->setWindowTitle(tr("Vessoran"));
     savedFrame_ = accounts_->savedWindowFrame();
     restoreFrame(centred);
+    dockMenu_ = DockMenu::create(*accounts_, Vessoran::shared(), window_.get());
 
     // From every window, forms included: a shortcut of the main window would be blocked by its
     // sheet.

@@ -13,6 +13,7 @@
 
 class QDrag;
 class QDropEvent;
+class QMenu;
 class QRect;
 class QWidget;
 class SecretClipboard;
@@ -66,6 +67,8 @@ private:
     // Read when the window is built.
     std::unique_ptr<AccountList> accounts_;
     std::unique_ptr<QWidget> window_;
+    // On a Mac, the accounts in the Dock icon's menu.
+    std::unique_ptr<QMenu> dockMenu_;
     // Moving or resizing sends a stream of events: save the frame once it settles.
     QTimer saveFrameTimer_;
     // The frame as stored, read at start.

@@ -1,6 +1,5 @@
 #include "OsascriptService.h"
 
-#include <QEventLoop>
 #include <QProcess>
 
 namespace {
@@ -20,49 +19,57 @@ std::optional<int> errorNumber(const QByteArray& standardError) {
     return isNumber ? std::optional(number) : std::nullopt;
 }
 
+ScriptRun outcome(QProcess& process, const QString& program) {
+    if (process.error() == QProcess::FailedToStart)
+        return {QStringLiteral("%1 could not be started.").arg(program), std::nullopt, true};
+    if (process.exitStatus() == QProcess::CrashExit)
+        return {QStringLiteral("%1 crashed.").arg(program), std::nullopt};
+    if (process.exitCode() != 0)
+        return {QStringLiteral("%1 exited with status %2.").arg(program).arg(process.exitCode()),
+                errorNumber(process.readAllStandardError())};
+    return {};
+}
+
 } // namespace
 
 OsascriptService::OsascriptService(QString program)
     : program_(std::move(program)) {}
 
-ScriptRun OsascriptService::run(const QString& script) {
-    QProcess process;
-    process.setProgram(program_);
-    process.setArguments({QStringLiteral("-")});
+void OsascriptService::run(const QString& script, Ended ended) {
+    // It deletes itself once the run has ended, also when the service is gone by then: a script
+    // cut off half-way would leave the App Store's sheet half filled in.
+    auto* process = new QProcess;
+    process->setProgram(program_);
+    process->setArguments({QStringLiteral("-")});
     // What osascript prints on success may quote the script, password included: nobody reads
     // it. Its error message is read for the error's number alone, and is never shown or kept.
-    process.setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
 
-    QEventLoop loop;
-    bool ended = false;
-    const auto end = [&] {
-        ended = true;
-        loop.quit();
+    const auto end = [process, program = program_, ended = std::move(ended),
+                      alive = std::weak_ptr<const bool>(alive_)] {
+        // Once: a process that could not start reports no end of its own, one that ran no
+        // failure to start.
+        process->disconnect();
+        process->deleteLater();
+        if (!alive.expired())
+            ended(outcome(*process, program));
     };
-    QObject::connect(&process, &QProcess::finished, &loop, end);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            end();
-    });
+    QObject::connect(process, &QProcess::finished, process, end);
+    // Queued: a failure to start may be reported within start(), and the caller hears of the
+    // end only once run() has returned.
+    QObject::connect(
+        process, &QProcess::errorOccurred, process,
+        [end](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                end();
+        },
+        Qt::QueuedConnection);
 
-    process.start();
-    // A failure to start may be reported inside start(), before the loop could hear of it.
-    if (!ended) {
-        // The script is ASCII (SignInScript writes other characters by their code points), so
-        // it reads the same whatever encoding osascript assumes for its standard input.
-        process.write(script.toUtf8());
-        process.closeWriteChannel();
-        loop.exec();
-    }
-
-    if (process.error() == QProcess::FailedToStart)
-        return {QStringLiteral("%1 could not be started.").arg(program_), std::nullopt, true};
-    if (!ended)
-        return {QStringLiteral("The run of %1 was cut short.").arg(program_), std::nullopt};
-    if (process.exitStatus() == QProcess::CrashExit)
-        return {QStringLiteral("%1 crashed.").arg(program_), std::nullopt};
-    if (process.exitCode() != 0)
-        return {QStringLiteral("%1 exited with status %2.").arg(program_).arg(process.exitCode()),
-                errorNumber(process.readAllStandardError())};
-    return {};
+    process->start();
+    if (process->state() == QProcess::NotRunning)
+        return;
+    // The script is ASCII (SignInScript writes other characters by their code points), so it
+    // reads the same whatever encoding osascript assumes for its standard input.
+    process->write(script.toUtf8());
+    process->closeWriteChannel();
 }

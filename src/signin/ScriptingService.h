@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 // What a run of a script came to.
@@ -18,8 +19,11 @@ struct ScriptRun {
 // The platform's scripting service, seen from the runner: it runs AppleScript source text.
 class ScriptingService {
 public:
+    using Ended = std::function<void(const ScriptRun&)>;
+
     virtual ~ScriptingService() = default;
 
-    // Runs the script to its end.
-    virtual ScriptRun run(const QString& script) = 0;
+    // Starts the script and returns at once. ended is called once, from this thread's event loop
+    // (never within this call), when the run has ended; never once the service is gone.
+    virtual void run(const QString& script, Ended ended) = 0;
 };

@@ -25,7 +25,7 @@ namespace {
 
 class SilentScriptingService : public ScriptingService {
 public:
-    ScriptRun run(const QString&) override { return {}; }
+    void run(const QString&, Ended) override {}
 };
 
 QStringList labelTexts(const QWidget* widget) {

@@ -3,15 +3,16 @@
 #include "FakeOsascript.h"
 #include "ModalAnswerer.h"
 #include "OsascriptService.h"
-#include "SignInProgress.h"
+#include "PrivacySettings.h"
 #include "SignInScript.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
-#include <QLabel>
-#include <QProgressBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -53,6 +54,43 @@ private:
     QString scheme_;
 };
 
+// Until the run has ended and its alert, if it opened one, has been answered.
+bool ended(const Vessoran& runner) {
+    return QTest::qWaitFor([&] { return !runner.signingIn(); }, 15000) &&
+           QTest::qWaitFor([] { return !QApplication::activeModalWidget(); });
+}
+
+// The fake keeps running until the test lets it end (or ten seconds have passed), so that the
+// test can look while it runs.
+const QString untilReleased = QStringLiteral(
+    "i=0; while [ ! -e release ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done");
+
+void release(const FakeOsascript& fake) {
+    QFile(fake.filePath(QStringLiteral("release"))).open(QIODevice::WriteOnly);
+}
+
+// A window on the screen that counts the clicks on its one button.
+struct Window {
+    Window() {
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* button = new QPushButton(QStringLiteral("Other"), window);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++pressed; });
+        window->resize(480, 300);
+        window->show();
+        window->activateWindow();
+    }
+    ~Window() { delete window; }
+
+    void clickButton() {
+        auto* button = window->findChild<QPushButton*>();
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(window, button->rect().center()));
+    }
+
+    QPointer<QWidget> window = new QWidget;
+    int pressed = 0;
+};
+
 } // namespace
 
 class VessoranTest : public QObject {
@@ -64,8 +102,14 @@ private slots:
     void runsNothingWithoutTheAccessibilityPermission();
     void permissionAlertOpensItsPane_data();
     void permissionAlertOpensItsPane();
+    void paneFollowsTheSystem_data();
+    void paneFollowsTheSystem();
     void handsTheScriptOnStandardInputOnly();
-    void blocksTheWindowWhileRunning();
+    void windowTakesInputWhileRunning();
+    void oneSignInAtATime();
+    void alertIsASheetOfItsWindow();
+    void alertGoesWithItsWindow();
+    void windowGoneBeforeTheRunEnds();
     void sharedRunnerNeedsTheSystemOsascript();
 };
 
@@ -135,23 +179,22 @@ void VessoranTest::alertsOnlyWhenTheRunFails() {
     Vessoran runner = ::runner(fake.filePath(programName));
 
     ModalAnswerer answerer(nullptr, button);
-    runner.switchAccount(account, password);
+    QVERIFY(runner.switchAccount(account, password, nullptr));
+    QVERIFY(ended(runner));
 
-    // The alert was answered before the call returned.
     QCOMPARE(answerer.answered(), alert.isEmpty() ? 0 : 1);
     QCOMPARE(answerer.text(), alert);
     if (alert == failureText)
         QCOMPARE(answerer.informativeText(), QStringLiteral("Please try again."));
     if (alert == unavailableText)
         QVERIFY(answerer.informativeText().contains(QStringLiteral("“Copy Password”")));
-    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void VessoranTest::errorAlertHasOneOkButton() {
-    Vessoran runner = ::runner(QStringLiteral("/nonexistent/osascript"));
     ModalAnswerer answerer(nullptr, QStringLiteral("OK"));
-    runner.showErrorAlert();
-    QCOMPARE(answerer.answered(), 1);
+    Vessoran::showErrorAlert();
+    QTRY_COMPARE(answerer.answered(), 1);
+    QCOMPARE(answerer.text(), failureText);
     QCOMPARE(answerer.buttons(), QStringList{QStringLiteral("OK")});
 }
 
@@ -163,10 +206,10 @@ void VessoranTest::runsNothingWithoutTheAccessibilityPermission() {
     UrlRecorder settings(QStringLiteral("x-apple.systempreferences"));
 
     ModalAnswerer answerer(nullptr, QStringLiteral("Cancel"));
-    runner.switchAccount(account, password);
+    QVERIFY(runner.switchAccount(account, password, nullptr));
 
+    QTRY_COMPARE(answerer.answered(), 1);
     QCOMPARE(requests, 1);
-    QCOMPARE(answerer.answered(), 1);
     QCOMPARE(answerer.text(), accessibilityText);
     QCOMPARE(answerer.informativeText(),
              QStringLiteral("To type the account ID and password into the App Store, Vessoran "
@@ -176,51 +219,77 @@ void VessoranTest::runsNothingWithoutTheAccessibilityPermission() {
     // osascript was never started: it would have recorded its arguments.
     QVERIFY(!QFile::exists(fake.filePath(QStringLiteral("arguments"))));
     QVERIFY(settings.opened.isEmpty());
-    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 
 void VessoranTest::permissionAlertOpensItsPane_data() {
     QTest::addColumn<bool>("accessibility");
     QTest::addColumn<QString>("behaviour");
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QUrl>("opened");
     const QString refused = QStringLiteral("echo 'execution error: (-1743)' >&2; exit 1");
     const QString open = QStringLiteral("Open System Settings");
-    const QString accessibilityPane =
-        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?"
-                       "Privacy_Accessibility");
-    const QString automationPane =
-        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?"
-                       "Privacy_Automation");
-    QTest::newRow("Accessibility, opened") << false << QString() << open << accessibilityPane;
+    QTest::newRow("Accessibility, opened")
+        << false << QString() << open << PrivacySettings::pane(SignInAlert::Accessibility);
     QTest::newRow("Accessibility, cancelled")
-        << false << QString() << QStringLiteral("Cancel") << QString();
-    QTest::newRow("Automation, opened") << true << refused << open << automationPane;
-    QTest::newRow("Automation, cancelled")
-        << true << refused << QStringLiteral("Cancel") << QString();
+        << false << QString() << QStringLiteral("Cancel") << QUrl();
+    QTest::newRow("Automation, opened")
+        << true << refused << open << PrivacySettings::pane(SignInAlert::Automation);
+    QTest::newRow("Automation, cancelled") << true << refused << QStringLiteral("Cancel") << QUrl();
 }
 
 void VessoranTest::permissionAlertOpensItsPane() {
     QFETCH(bool, accessibility);
     QFETCH(QString, behaviour);
     QFETCH(QString, button);
-    QFETCH(QString, opened);
+    QFETCH(QUrl, opened);
     FakeOsascript fake(behaviour);
     Vessoran runner(std::make_unique<OsascriptService>(fake.program()),
                     std::make_unique<AnsweringAccessibilityPermission>(accessibility));
     UrlRecorder settings(QStringLiteral("x-apple.systempreferences"));
 
     ModalAnswerer answerer(nullptr, button);
-    runner.switchAccount(account, password);
+    QVERIFY(runner.switchAccount(account, password, nullptr));
 
-    QCOMPARE(answerer.answered(), 1);
-    QCOMPARE(settings.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
+    QTRY_COMPARE(answerer.answered(), 1);
+    QCOMPARE(settings.opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{opened});
+}
+
+// System Settings took new addresses with macOS 13; the older System Preferences knows only the
+// old ones.
+void VessoranTest::paneFollowsTheSystem_data() {
+    QTest::addColumn<QOperatingSystemVersion>("system");
+    QTest::addColumn<QString>("accessibility");
+    QTest::addColumn<QString>("automation");
+    const QString settings =
+        QStringLiteral("x-apple.systempreferences:com.apple.settings.PrivacySecurity.extension?");
+    const QString preferences =
+        QStringLiteral("x-apple.systempreferences:com.apple.preference.security?");
+    const auto macOS = [](int major, int minor) {
+        return QOperatingSystemVersion(QOperatingSystemVersion::MacOS, major, minor);
+    };
+    for (const auto& [name, system, address] :
+         {std::tuple{"macOS 10.15", macOS(10, 15), preferences},
+          std::tuple{"macOS 12.7", macOS(12, 7), preferences},
+          std::tuple{"macOS 13.0", macOS(13, 0), settings},
+          std::tuple{"macOS 15.1", macOS(15, 1), settings}})
+        QTest::newRow(name) << system << address + QStringLiteral("Privacy_Accessibility")
+                            << address + QStringLiteral("Privacy_Automation");
+}
+
+void VessoranTest::paneFollowsTheSystem() {
+    QFETCH(QOperatingSystemVersion, system);
+    QFETCH(QString, accessibility);
+    QFETCH(QString, automation);
+    QCOMPARE(PrivacySettings::pane(SignInAlert::Accessibility, system), QUrl(accessibility));
+    QCOMPARE(PrivacySettings::pane(SignInAlert::Automation, system), QUrl(automation));
 }
 
 void VessoranTest::handsTheScriptOnStandardInputOnly() {
     FakeOsascript fake(QStringLiteral("exit 0"));
     Vessoran runner = ::runner(fake.program());
-    runner.switchAccount(account, QStringLiteral("pässwörd 🔑"));
+    QVERIFY(runner.switchAccount(account, QStringLiteral("pässwörd 🔑"), nullptr));
+    QVERIFY(ended(runner));
 
     // Compared without QCOMPARE, whose failure message would print the texts.
     QVERIFY(fake.arguments() == QStringList{QStringLiteral("-")});
@@ -234,73 +303,135 @@ void VessoranTest::handsTheScriptOnStandardInputOnly() {
     QVERIFY(script.endsWith("    keystroke return\nend tell"));
 }
 
-void VessoranTest::blocksTheWindowWhileRunning() {
-    QWidget window;
-    auto* button = new QPushButton(QStringLiteral("Other"), &window);
-    int pressed = 0;
-    connect(button, &QPushButton::clicked, [&] { ++pressed; });
-    window.resize(480, 300);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    const auto clickButton = [&] {
-        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-                          button->mapTo(&window, button->rect().center()));
-    };
-
-    // The fake keeps running until the test lets it end (or ten seconds have passed), so the
-    // test looks during the run.
-    FakeOsascript fake(QStringLiteral(
-        "i=0; while [ ! -e release ] && [ $i -lt 500 ]; do sleep 0.02; i=$((i+1)); done"));
+// The event loop goes on while the script runs: the window paints and takes clicks.
+void VessoranTest::windowTakesInputWhileRunning() {
+    Window window;
+    QVERIFY(QTest::qWaitForWindowActive(window.window));
+    FakeOsascript fake(untilReleased);
     Vessoran runner = ::runner(fake.program());
-    bool modal = false;
-    QString shownText;
-    bool busy = false;
-    QTimer look;
-    connect(&look, &QTimer::timeout, [&] {
-        auto* progress = window.findChild<SignInProgress*>();
-        if (!progress || !progress->isVisible())
-            return;
-        look.stop();
-        modal = progress == QApplication::activeModalWidget() &&
-                progress->windowModality() == Qt::WindowModal;
-        shownText = progress->findChild<QLabel*>()->text();
-        busy = progress->findChild<QProgressBar*>()->maximum() == 0;
-        QTest::keyClick(progress, Qt::Key_Escape);
-        clickButton();
-        QFile(fake.filePath(QStringLiteral("release"))).open(QIODevice::WriteOnly);
-    });
-    look.start(10);
-    runner.switchAccount(account, password);
+    QSignalSpy changes(&runner, &Vessoran::signingInChanged);
 
-    QVERIFY(modal);
-    QCOMPARE(shownText, QStringLiteral("Signing in to the App Store…"));
-    QVERIFY(busy);
-    QCOMPARE(pressed, 0);
+    QVERIFY(runner.switchAccount(account, password, window.window));
+    QVERIFY(runner.signingIn() == account);
+    QCOMPARE(changes.size(), 1);
+    window.clickButton();
+    QCOMPARE(window.pressed, 1);
     QVERIFY(!QApplication::activeModalWidget());
-    clickButton();
-    QCOMPARE(pressed, 1);
+
+    release(fake);
+    QVERIFY(ended(runner));
+    QVERIFY(!runner.signingIn());
+    QCOMPARE(changes.size(), 2);
+}
+
+// The script types into whatever window is in front: a second sign-in would type into the
+// first one's sheet.
+void VessoranTest::oneSignInAtATime() {
+    FakeOsascript fake(untilReleased);
+    Vessoran runner = ::runner(fake.program());
+    QVERIFY(runner.switchAccount(account, password, nullptr));
+    QTRY_VERIFY(QFile::exists(fake.filePath(QStringLiteral("standard-input"))));
+
+    QVERIFY(!runner.switchAccount(QStringLiteral("other@example.com"), password, nullptr));
+    QVERIFY(runner.signingIn() == account);
+    release(fake);
+    QVERIFY(ended(runner));
+    QVERIFY(fake.standardInput().contains("me\\\"@example.com"));
+    QVERIFY(!fake.standardInput().contains("other@example.com"));
+
+    // Once it has ended, the next one runs.
+    QFile::remove(fake.filePath(QStringLiteral("release")));
+    QVERIFY(runner.switchAccount(QStringLiteral("other@example.com"), password, nullptr));
+    release(fake);
+    QVERIFY(ended(runner));
+    QVERIFY(fake.standardInput().contains("other@example.com"));
+}
+
+void VessoranTest::alertIsASheetOfItsWindow() {
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(window.window));
+    FakeOsascript fake(QStringLiteral("exit 1"));
+    Vessoran runner = ::runner(fake.program());
+    ModalAnswerer answerer(nullptr, QStringLiteral("OK"));
+    answerer.hold(true);
+
+    QVERIFY(runner.switchAccount(account, password, window.window));
+    QTRY_VERIFY(window.window->findChild<QMessageBox*>());
+    auto* box = window.window->findChild<QMessageBox*>();
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->windowModality(), Qt::WindowModal);
+    QCOMPARE(box->text(), failureText);
+    // The window waits for its answer; nothing else does.
+    QCOMPARE(QApplication::activeModalWidget(), box);
+
+    answerer.hold(false);
+    QTRY_COMPARE(answerer.answered(), 1);
+    QTRY_VERIFY(!window.window->findChild<QMessageBox*>());
+}
+
+// The window closed while its alert is up takes the alert with it; the application goes on.
+void VessoranTest::alertGoesWithItsWindow() {
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(window.window));
+    FakeOsascript fake(QStringLiteral("exit 1"));
+    Vessoran runner = ::runner(fake.program());
+    ModalAnswerer answerer(nullptr, QStringLiteral("OK"));
+    answerer.hold(true);
+
+    QVERIFY(runner.switchAccount(account, password, window.window));
+    QTRY_VERIFY(window.window->findChild<QMessageBox*>());
+    const QPointer<QMessageBox> box = window.window->findChild<QMessageBox*>();
+    QVERIFY(window.window->close());
+
+    QTRY_VERIFY(!window.window);
+    QTRY_VERIFY(!box);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(answerer.answered(), 0);
+    // The runner goes on with the next sign-in.
+    answerer.hold(false);
+    QVERIFY(runner.switchAccount(account, password, nullptr));
+    QTRY_COMPARE(answerer.answered(), 1);
+}
+
+// A window closed while the script runs hears nothing of its end.
+void VessoranTest::windowGoneBeforeTheRunEnds() {
+    Window window;
+    QVERIFY(QTest::qWaitForWindowExposed(window.window));
+    FakeOsascript fake(untilReleased + QStringLiteral("; exit 1"));
+    Vessoran runner = ::runner(fake.program());
+
+    QVERIFY(runner.switchAccount(account, password, window.window));
+    QVERIFY(window.window->close());
+    QTRY_VERIFY(!window.window);
+    release(fake);
+
+    QVERIFY(QTest::qWaitFor([&] { return !runner.signingIn(); }, 15000));
+    // An alert would have failed the test (AlertGuard).
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void VessoranTest::sharedRunnerNeedsTheSystemOsascript() {
 #ifdef Q_OS_MACOS
     QSKIP("A run would drive the real App Store.");
 #endif
-    // Whichever thread asks first makes the one runner of the process.
+    // Whichever thread asks first makes the one runner of the process, which answers on the
+    // main thread.
     const Vessoran* madeElsewhere = nullptr;
     std::thread([&] { madeElsewhere = &Vessoran::shared(); }).join();
     QVERIFY(madeElsewhere);
     QCOMPARE(&Vessoran::shared(), madeElsewhere);
+    QCOMPARE(Vessoran::shared().thread(), QCoreApplication::instance()->thread());
 
     // An osascript found through PATH is never the one that runs.
     FakeOsascript fake(QStringLiteral("exit 0"));
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(fake.filePath({})) + ':' + path);
     ModalAnswerer answerer(nullptr, QStringLiteral("OK"));
-    Vessoran::shared().switchAccount(account, password);
+    QVERIFY(Vessoran::shared().switchAccount(account, password, nullptr));
     qputenv("PATH", path);
 
-    QCOMPARE(answerer.answered(), 1);
+    QTRY_COMPARE(answerer.answered(), 1);
     QCOMPARE(answerer.text(), unavailableText);
     QVERIFY(fake.standardInput().isEmpty());
 }

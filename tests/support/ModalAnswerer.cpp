@@ -47,7 +47,7 @@ bool ModalAnswerer::canPress(const QWidget* box) const {
 
 void ModalAnswerer::answer() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal)
+    if (!modal || held_)
         return;
     for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
         if (withoutMnemonic(button) != buttonText_ || !button->isVisible())

@@ -20,6 +20,10 @@ public:
     // Some answerer alive now would press a button of the box.
     static bool expects(const QWidget* box);
 
+    // While held, it still expects the box, but leaves it open: a test can close what the box
+    // belongs to meanwhile.
+    void hold(bool held) { held_ = held; }
+
     int answered() const { return answered_; }
     QString title() const { return title_; }
     QString text() const { return text_; }
@@ -41,4 +45,5 @@ private:
     QString informativeText_;
     QStringList buttons_;
     bool textWasPlain_ = true;
+    bool held_ = false;
 };

@@ -3,7 +3,8 @@
 RecordingScriptingService::RecordingScriptingService(QStringList& scripts)
     : scripts_(scripts) {}
 
-ScriptRun RecordingScriptingService::run(const QString& script) {
+void RecordingScriptingService::run(const QString& script, Ended ended) {
     scripts_.append(script);
-    return {};
+    QMetaObject::invokeMethod(
+        &pending_, [ended = std::move(ended)] { ended({}); }, Qt::QueuedConnection);
 }

@@ -112,6 +112,7 @@ AccountListCell::AccountListCell(AccountList& accounts, Vessoran& runner, const 
     addMove(Qt::ControlModifier | Qt::Key_Up, &AccountListCell::moveUp);
     addMove(Qt::ControlModifier | Qt::Key_Down, &AccountListCell::moveDown);
     QAccessible::installFactory(AccountListCellAccessible::create);
+    connect(&runner_, &Vessoran::signingInChanged, this, &AccountListCell::showLogin);
     showAccount();
 }
 
@@ -175,11 +176,23 @@ void AccountListCell::showAccount() {
     const bool known = row_.password == AccountRow::Password::Known;
     password_->setEnabled(known);
     edit_->setEnabled(row_.password != AccountRow::Password::NotRead);
-    login_->setEnabled(known);
+    showLogin();
     // A screen reader reads the row as its name and account ID.
     setAccessibleName(row_.record.customName);
     setAccessibleDescription(row_.record.account);
     showPasswordText();
+}
+
+void AccountListCell::showLogin() {
+    // One sign-in at a time: every Login waits while one runs, and the row that runs says so.
+    const std::optional<QString>& signingIn = runner_.signingIn();
+    const bool running = signingIn && sameAccountId(*signingIn, row_.record.account);
+    // The row keeps the focus that its Login had, rather than pass it to the next control.
+    if (signingIn && login_->hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    login_->setEnabled(row_.password == AccountRow::Password::Known && !signingIn);
+    login_->setText(running ? tr("Signing In…") : tr("Login"));
+    login_->setToolTip(running ? tr("Signing in to the App Store…") : QString());
 }
 
 void AccountListCell::showPasswordText() {
@@ -260,10 +273,11 @@ void AccountListCell::toggleEditAccountSheet() {
 void AccountListCell::login() {
     if (row_.refusal(AccountRow::Action::SignIn) != AccountRow::Refusal::None)
         return;
-    // What the keyring holds now, not what it held when the list was read.
+    // What the keyring holds now, not what it held when the list was read. The alert comes over
+    // the window once the run has ended: the row may be gone by then.
     accounts_.readPassword(row_.key, this, [this](const AccountRow& row) {
         if (row.refusal(AccountRow::Action::SignIn) == AccountRow::Refusal::None)
-            runner_.switchAccount(row.record.account, row.record.password);
+            runner_.switchAccount(row.record.account, row.record.password, window());
     });
 }
 

@@ -54,6 +54,7 @@ public:
     // The password as the keyring holds it now, onto the clipboard as a secret.
     void copyPassword(SecretClipboard& clipboard);
     void toggleEditAccountSheet();
+    // Signs the App Store in to the row's account, unless a sign-in runs already.
     void login();
     void deleteAccount();
     void moveUp();
@@ -71,6 +72,7 @@ protected:
 private:
     void moveBy(qsizetype offset);
     void showAccount();
+    void showLogin();
     void showPasswordText();
     // The row as the drag shows it: lightly, over what lies beneath.
     QPixmap dragPixmap();

@@ -1,0 +1,5 @@
+#include "DockMenu.h"
+
+std::unique_ptr<QMenu> DockMenu::create(AccountList&, Vessoran&, QWidget*) {
+    return nullptr;
+}
