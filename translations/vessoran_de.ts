@@ -106,6 +106,14 @@
         <source>Signing in to the App Store…</source>
         <translation>Anmeldung im App Store …</translation>
     </message>
+    <message>
+        <source>Password not shown</source>
+        <translation>Passwort nicht angezeigt</translation>
+    </message>
+    <message>
+        <source>The system keyring holds this password as data that is not text: it can&apos;t be shown, copied or typed, and stays as it is through your changes.</source>
+        <translation>Der Schlüsselbund des Systems hält dieses Passwort als Daten, die kein Text sind: Es kann nicht angezeigt, kopiert oder eingetippt werden und bleibt bei Ihren Änderungen, wie es ist.</translation>
+    </message>
 </context>
 <context>
     <name>AccountListCellAccessible</name>
@@ -227,6 +235,14 @@
     <message>
         <source>The saved account list could not be read, so Vessoran starts with an empty list. The saved list is still in %1, under “accounts”.</source>
         <translation>Die gespeicherte Account-Liste konnte nicht gelesen werden, daher beginnt Vessoran mit einer leeren Liste. Die gespeicherte Liste steht weiterhin in %1 unter „accounts“.</translation>
+    </message>
+    <message>
+        <source>The record of passwords to remove could not be read</source>
+        <translation>Die Liste der zu entfernenden Passwörter konnte nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>The record of the passwords still to remove from the system keyring could not be read. It was moved to %1, and the account IDs that could be read from it are kept.</source>
+        <translation>Die Liste der Passwörter, die noch aus dem Schlüsselbund des Systems entfernt werden müssen, konnte nicht gelesen werden. Sie wurde nach %1 verschoben, und die Account-IDs, die sich aus ihr lesen ließen, bleiben erhalten.</translation>
     </message>
 </context>
 <context>
@@ -353,6 +369,29 @@
     </message>
 </context>
 <context>
+    <name>RowRefusal</name>
+    <message>
+        <source>The password is still being read.</source>
+        <translation>Das Passwort wird noch gelesen.</translation>
+    </message>
+    <message>
+        <source>The system keyring kept this password back: it may be locked.</source>
+        <translation>Der Schlüsselbund des Systems hat dieses Passwort zurückgehalten: Vielleicht ist er gesperrt.</translation>
+    </message>
+    <message>
+        <source>The system keyring holds this password as data that is not text: it can&apos;t be shown, copied or typed.</source>
+        <translation>Der Schlüsselbund des Systems hält dieses Passwort als Daten, die kein Text sind: Es kann nicht angezeigt, kopiert oder eingetippt werden.</translation>
+    </message>
+    <message>
+        <source>The account ID holds a character that signing in can&apos;t type, such as a line break or a tab.</source>
+        <translation>Die Account-ID enthält ein Zeichen, das die Anmeldung nicht eintippen kann, etwa einen Zeilenumbruch oder einen Tabulator.</translation>
+    </message>
+    <message>
+        <source>The password holds a character that signing in can&apos;t type, such as a line break or a tab.</source>
+        <translation>Das Passwort enthält ein Zeichen, das die Anmeldung nicht eintippen kann, etwa einen Zeilenumbruch oder einen Tabulator.</translation>
+    </message>
+</context>
+<context>
     <name>SlowKeyringNotice</name>
     <message>
         <source>The system keyring has not answered yet: it may be locked, asking for its password in another window, or busy.</source>
@@ -466,6 +505,34 @@
     <message>
         <source>the system keyring refused it</source>
         <translation>der Schlüsselbund des Systems hat es abgelehnt</translation>
+    </message>
+    <message>
+        <source>The account ID holds a NUL character, which the system keyring can&apos;t store.</source>
+        <translation>Die Account-ID enthält ein NUL-Zeichen, das der Schlüsselbund des Systems nicht speichern kann.</translation>
+    </message>
+    <message>
+        <source>The password holds a NUL character, which the system keyring can&apos;t store.</source>
+        <translation>Das Passwort enthält ein NUL-Zeichen, das der Schlüsselbund des Systems nicht speichern kann.</translation>
+    </message>
+    <message>
+        <source>The account ID holds a control character, such as a line break or a tab, which signing in can&apos;t type.</source>
+        <translation>Die Account-ID enthält ein Steuerzeichen, etwa einen Zeilenumbruch oder einen Tabulator, das die Anmeldung nicht eintippen kann.</translation>
+    </message>
+    <message>
+        <source>The password holds a control character, such as a line break or a tab, which signing in can&apos;t type.</source>
+        <translation>Das Passwort enthält ein Steuerzeichen, etwa einen Zeilenumbruch oder einen Tabulator, das die Anmeldung nicht eintippen kann.</translation>
+    </message>
+    <message>
+        <source>The account ID holds a character that is not valid Unicode text.</source>
+        <translation>Die Account-ID enthält ein Zeichen, das kein gültiger Unicode-Text ist.</translation>
+    </message>
+    <message>
+        <source>The password holds a character that is not valid Unicode text.</source>
+        <translation>Das Passwort enthält ein Zeichen, das kein gültiger Unicode-Text ist.</translation>
+    </message>
+    <message>
+        <source>The record of the passwords still to remove, %1, could not be saved.</source>
+        <translation>Die Liste der noch zu entfernenden Passwörter, %1, konnte nicht gespeichert werden.</translation>
     </message>
 </context>
 </TS>

@@ -226,7 +226,8 @@ private slots:
         const Account added{QStringLiteral("Home"), QStringLiteral("me@example.com"),
                             QStringLiteral("home-pw")};
         addThroughTheSheet(delegate.window(), added);
-        QTRY_COMPARE(calls.waiting(), QStringList{QStringLiteral("store me@example.com")});
+        QVERIFY(calls.passReads());
+        QCOMPARE(calls.waiting(), QStringList{QStringLiteral("store me@example.com")});
         ModalAnswerer answerer(this, QStringLiteral("OK"));
         if (keyringAnswers)
             QTimer::singleShot(100, this, [&calls] { calls.release(); });
@@ -257,7 +258,8 @@ private slots:
         const Account added{QStringLiteral("Home"), QStringLiteral("me@example.com"),
                             QStringLiteral("home-pw")};
         addThroughTheSheet(delegate.window(), added);
-        QTRY_COMPARE(calls.waiting(), QStringList{QStringLiteral("store me@example.com")});
+        QVERIFY(calls.passReads());
+        QCOMPARE(calls.waiting(), QStringList{QStringLiteral("store me@example.com")});
         const auto fileText = [] {
             QFile file(QSettings().fileName());
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -28,6 +28,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
@@ -97,11 +98,9 @@ void pressQuit(QWidget* window) {
 void addWhileTheKeyringHolds(QWidget* window, SlowCredentialStore& calls) {
     calls.hold();
     addThroughTheSheet(window);
-    if (!QTest::qWaitFor(
-            [&] {
-                return calls.waiting() == QStringList{QStringLiteral("store work@example.com")};
-            },
-            patience))
+    // What the keyring holds under the ID is read first.
+    if (!calls.passReads() ||
+        calls.waiting() != QStringList{QStringLiteral("store work@example.com")})
         fail("the account's password never reached the keyring");
 }
 
@@ -131,6 +130,9 @@ void copyThePassword(QWidget* window) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     copy->trigger();
     menu->close();
+    // Copied once the keyring has given the password as it holds it now.
+    if (!QTest::qWaitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }, patience))
+        fail("the password never reached the clipboard");
     say(QStringLiteral("copied"));
 }
 

@@ -6,6 +6,11 @@
 //   AccountListProbe FILE LABEL delete ID   deletes the row with the account ID, prints
 //                                           "deleted" once the list is written, and waits, its
 //                                           keyring calls held, until it is killed
+//   AccountListProbe FILE LABEL add ID      adds an account with the ID and the password
+//                                           "pw-ID", prints "added" once it is stored, and ends
+//   AccountListProbe FILE LABEL rename ID NEW
+//                                           gives the row with the account ID the ID NEW, its
+//                                           password left as it is; prints "renamed" and ends
 #include "AccountList.h"
 #include "AccountListStore.h"
 #include "Await.h"
@@ -21,7 +26,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication application(argc, argv);
     const QStringList arguments = application.arguments();
     if (arguments.size() < 4) {
-        std::fputs("usage: AccountListProbe FILE LABEL read | delete ID\n", stderr);
+        std::fputs("usage: AccountListProbe FILE LABEL read | delete ID | add ID | rename ID NEW\n",
+                   stderr);
         return 2;
     }
     QSettings settings(arguments[1], QSettings::IniFormat);
@@ -61,6 +67,30 @@ int main(int argc, char* argv[]) {
         });
         return application.exec();
     }
-    std::fputs("usage: AccountListProbe FILE LABEL read | delete ID\n", stderr);
+    const auto answered = [&](const char* done) {
+        return [done](const AccountList::Result& result) {
+            std::printf("%s\n",
+                        result.status == AccountList::Result::Status::Done ? done : "failed");
+            std::fflush(stdout);
+            QCoreApplication::exit(result.status == AccountList::Result::Status::Done ? 0 : 1);
+        };
+    };
+    QObject receiver;
+    if (arguments[3] == QLatin1String("add") && arguments.size() == 5) {
+        (void)list.addAccount({arguments[4], arguments[4], QStringLiteral("pw-") + arguments[4]},
+                              &receiver, answered("added"));
+        return application.exec();
+    }
+    if (arguments[3] == QLatin1String("rename") && arguments.size() == 6) {
+        const qsizetype row = list.indexOf(arguments[4]);
+        if (row < 0)
+            return 1;
+        (void)list.saveAccount(list.at(row).key, row,
+                               {list.at(row).record.customName, arguments[5], {}}, &receiver,
+                               answered("renamed"));
+        return application.exec();
+    }
+    std::fputs("usage: AccountListProbe FILE LABEL read | delete ID | add ID | rename ID NEW\n",
+               stderr);
     return 2;
 }

@@ -61,6 +61,11 @@ AccountList::Result Await::deleteAccount(AccountList& accounts, qsizetype positi
     });
 }
 
+AccountList::Result Await::restore(AccountList& accounts, const AccountList::Removed& removed) {
+    return awaitResult(
+        [&](QObject* receiver, auto reply) { accounts.restore(removed, receiver, reply); });
+}
+
 AccountList::Result Await::moveAccount(AccountList& accounts, qsizetype source,
                                        qsizetype destination) {
     // No row has the key 0, the end of the list; none has the largest key either, a row that

@@ -15,6 +15,7 @@ AccountList::Result addAccount(AccountList& accounts, const Account& entered);
 // As the edit form of the row at position saves.
 AccountList::Result saveAccount(AccountList& accounts, qsizetype position, const Account& entered);
 AccountList::Result deleteAccount(AccountList& accounts, qsizetype position);
+AccountList::Result restore(AccountList& accounts, const AccountList::Removed& removed);
 // The row at source to stand before the row now at destination (the number of rows: the end;
 // beyond it: before a row that is gone).
 AccountList::Result moveAccount(AccountList& accounts, qsizetype source, qsizetype destination);

@@ -133,7 +133,7 @@ void SignInRowTest::rowShowsItRunsAndTheWindowTakesInput() {
     QVERIFY(QTest::qWaitForWindowActive(window.window));
     Window::login(a)->setFocus();
     QTest::keyClick(Window::login(a), Qt::Key_Space);
-    QVERIFY(window.runner.signingIn());
+    QTRY_VERIFY(window.runner.signingIn());
     QCOMPARE(QApplication::focusWidget(), a);
     QCOMPARE(Window::login(a)->text(), QStringLiteral("Signing In…"));
     QCOMPARE(Window::login(a)->toolTip(), QStringLiteral("Signing in to the App Store…"));
@@ -144,7 +144,7 @@ void SignInRowTest::rowShowsItRunsAndTheWindowTakesInput() {
 
     // The window takes clicks meanwhile.
     QTest::mouseClick(b->controls()[0], Qt::LeftButton);
-    QVERIFY(b->showPassword());
+    QTRY_VERIFY(b->showPassword());
     // A second Login, from the row's menu say, starts nothing on top of the first.
     b->login();
     QTest::qWait(100);
@@ -186,6 +186,8 @@ void SignInRowTest::ownerGoneWhileTheAlertIsUp() {
     });
 
     QTest::mouseClick(Window::login(window.rows[0]), Qt::LeftButton);
+    // The password is read first, then the script runs, then its alert shows.
+    QTRY_VERIFY_WITH_TIMEOUT(!window.rows[0], 15000);
     QVERIFY(window.ended());
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
@@ -205,7 +207,7 @@ void SignInRowTest::rowGoneWhileRunning() {
     Window window(runUntilReleased(QStringLiteral("exit 1")));
     ModalAnswerer answerer(nullptr, QStringLiteral("OK"));
     QTest::mouseClick(Window::login(window.rows[0]), Qt::LeftButton);
-    QVERIFY(window.runner.signingIn());
+    QTRY_VERIFY(window.runner.signingIn());
     delete window.rows[0];
     window.release();
 
@@ -219,7 +221,7 @@ void SignInRowTest::rowGoneWhileRunning() {
 void SignInRowTest::windowClosedWhileRunning() {
     Window window(runUntilReleased(QStringLiteral("exit 1")));
     QTest::mouseClick(Window::login(window.rows[0]), Qt::LeftButton);
-    QVERIFY(window.runner.signingIn());
+    QTRY_VERIFY(window.runner.signingIn());
     QVERIFY(window.window->close());
     QTRY_VERIFY(!window.window);
     window.release();

@@ -312,6 +312,9 @@ std::optional<WriteFailure> RemovalRecord::create(const std::string& entries) {
     close();
     // Progress noted for a record that went is not this one's.
     ::unlink(encoded(progressPath_).constData());
+    // The first change of a new user's list may come before its preferences' folder exists.
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
+        return failure();
     Replacement replacement(path_);
     replacement.write("[" + entries + "]");
     if (!replacement.commit())
